@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gmxio {
+
+// Build quality enumerations: each enumerator's value is the number itself.
+enum GMXCHANNEL { GMXCHANNEL_MONO = 1, GMXCHANNEL_STEREO = 2 };
+enum GMXSAMPLESPERSEC {
+  GMXSAMPLESPERSEC_11025 = 11025,
+  GMXSAMPLESPERSEC_22050 = 22050,
+  GMXSAMPLESPERSEC_44100 = 44100
+};
+enum GMXSAMPLEBIT { GMXSAMPLEBIT_8 = 8, GMXSAMPLEBIT_16 = 16 };
+
+// Thrown by value when design bytes cannot be read.
+enum KSTREXCEPTION {
+  KSTREXCEPTION_NOT_DESIGN = 0,    // not a design, or it ends where a flags/pan byte belongs
+  KSTREXCEPTION_OUT_OF_RANGE = 1   // more than 4 layers, more than 3 points, wave type above 16
+};
+
+struct SoundEnvelopePoint {
+  bool enabled = true;  // only enabled points are written
+  double time = 0.0;    // seconds: length of the segment that ends at this point
+  int level = 0;        // percent, 0..100
+};
+
+struct SoundOscillator {
+  int type = 0;  // wave type 0..16; 0 ("None") means absent and not written
+  bool reverse = false;
+  double frequency = 440.0;  // hertz, 0..44100
+  double volume = 50.0;      // percent, 0..200
+  double offset = 0.0;       // percent, 0..100
+};
+
+struct SoundLayer {
+  static constexpr int kPointCount = 3;
+  static constexpr int kOscillatorCount = 3;
+  enum OscillatorIndex { MAIN = 0, FM = 1, VOLUME = 2 };
+
+  std::array<SoundEnvelopePoint, kPointCount> points;
+  int pan = 0;  // percent, -100 left .. 100 right
+  SoundOscillator main;
+  SoundOscillator fm;
+  SoundOscillator volume;
+
+  // The oscillators by index: 0 main, 1 FM, 2 volume.
+  SoundOscillator& Oscillator(int index);
+  const SoundOscillator& Oscillator(int index) const;
+};
+
+// The editable design, its build quality and the WAV image of its last build.
+// All documents share one process-wide state (see SoundSharedState).
+class GralmixSound {
+ public:
+  static constexpr int kLayerCount = 4;
+  static constexpr int kCurrentVersion = 20120418;
+  static constexpr int kSamplesPerSecond = 44100;  // the rate sample counts are counted at
+  static constexpr int kMaxSampleCount = 441000;   // 10 s, the longest the document writes
+  static constexpr int kWavHeaderSize = 46;
+  static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
+
+  GralmixSound();
+  // A copy has no built sound.
+  GralmixSound(const GralmixSound& other);
+  // Copies everything, the built image included.
+  GralmixSound& operator=(const GralmixSound& other);
+  virtual ~GralmixSound();
+
+  // Design fields.
+  int version = kCurrentVersion;
+  int sampleCount = kSamplesPerSecond;  // at 44100 Hz, whatever the build rate
+  std::array<bool, kLayerCount> layerEnabled{};
+  std::array<SoundLayer, kLayerCount> layers;
+
+  // Result of the last build: a 46-byte header followed by pcmSize bytes of PCM.
+  // pcmSize 0 means "no built sound" (a caller may set it to 0 to mark that).
+  std::vector<std::uint8_t> image;
+  int pcmSize = 0;
+  int pcmOffset = 0;
+
+  // Build quality.
+  GMXCHANNEL channels = GMXCHANNEL_STEREO;
+  GMXSAMPLESPERSEC samplesPerSecond = GMXSAMPLESPERSEC_44100;
+  GMXSAMPLEBIT bitsPerSample = GMXSAMPLEBIT_16;
+
+  // Same version, length, layer switches and layers (disabled ones too); quality and image are
+  // not compared. Doubles compare exactly.
+  static bool SameDesign(const GralmixSound& a, const GralmixSound& b);
+
+  // Serializes the design into out (cleared first). Clamps some of the document's values while
+  // writing, so it changes the document.
+  void Write(std::vector<std::uint8_t>& out);
+  // Parses design bytes into this document; meant for a fresh document. Throws KSTREXCEPTION, or
+  // std::out_of_range when the data ends inside a variable-length value. On a throw the document
+  // is partly overwritten and should be discarded.
+  void Read(const std::vector<std::uint8_t>& data);
+  // Reads a design file. A missing, unreadable or over-large (above 1 MiB) file throws
+  // KSTREXCEPTION_NOT_DESIGN; reader exceptions pass through.
+  void Load(const std::string& fileName);
+  // Writes the design file through a temporary file renamed over the target, so an existing file
+  // is replaced whole or not at all. Returns whether the file was written.
+  bool Save(const std::string& fileName);
+
+  // Renders the design at this document's quality and replaces the image. On failure (invalid
+  // quality, version newer than supported, no engine) the document has no built sound.
+  void Build();
+  // Builds, then writes the WAV image like Save. Writes nothing and returns false when the build
+  // fails or the file cannot be written.
+  bool ExportWav(const std::string& fileName);
+  // Writes the current image (no build). False when there is no built sound or on a write error.
+  bool WriteWav(const std::string& fileName) const;
+
+  // Playback of the built image, transposed by ratio; one sound at a time in the process.
+  void Play(double ratio);
+  static void Stop();
+
+  // Convenience views of the built sound.
+  bool HasSound() const { return pcmSize > 0; }
+  const std::uint8_t* Pcm() const;  // nullptr without a built sound
+  static bool IsValidQuality(int channels, int samplesPerSecond, int bitsPerSample);
+  bool HasValidQuality() const;
+  double LengthSeconds() const { return sampleCount / static_cast<double>(kSamplesPerSecond); }
+
+ private:
+  void ClearImage();
+};
+
+}  // namespace gmxio

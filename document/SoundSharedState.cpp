@@ -1,0 +1,65 @@
+#include "document/SoundSharedState.h"
+
+#include <new>
+#include <thread>
+
+#include "document/GralmixSound.h"
+
+namespace gmxio {
+
+SoundSharedState& SoundSharedState::Instance() {
+  static SoundSharedState state;
+  return state;
+}
+
+void SoundSharedState::Acquire() {
+  SoundSharedState& s = Instance();
+  if (!s.playBuffer.empty() || s.referenceCount != 0) {
+    ++s.referenceCount;
+    return;
+  }
+  // Without a buffer or builder the documents still work as editable data; they just never
+  // produce a sound.
+  try {
+    s.playBuffer.assign(kPlayBufferSize, 0);
+  } catch (const std::bad_alloc&) {
+    s.playBuffer.clear();
+  }
+  try {
+    s.builder = std::make_unique<noise::NoiseBuilder>();
+    if (!s.builder->Init()) {
+      s.builder->Release();
+      s.builder.reset();
+    }
+  } catch (const std::bad_alloc&) {
+    s.builder.reset();
+  }
+  // Output device: open it here (once, with a placeholder format).
+  ++s.referenceCount;
+}
+
+void SoundSharedState::Release() {
+  SoundSharedState& s = Instance();
+  if (s.referenceCount <= 0) return;
+  if (--s.referenceCount != 0) return;
+
+  if (!s.playBuffer.empty()) {
+    GralmixSound::Stop();
+    // The device may still be reading the buffer for a moment after it was stopped.
+    if (s.releaseDelay_.count() > 0) std::this_thread::sleep_for(s.releaseDelay_);
+  }
+  std::vector<std::uint8_t>().swap(s.playBuffer);
+  // Output device: close it here.
+  if (s.builder) {
+    s.builder->Release();
+    s.builder.reset();
+  }
+}
+
+void SoundSharedState::SetReleaseDelay(std::chrono::milliseconds delay) {
+  Instance().releaseDelay_ = delay;
+}
+
+std::chrono::milliseconds SoundSharedState::ReleaseDelay() { return Instance().releaseDelay_; }
+
+}  // namespace gmxio
