@@ -1,0 +1,64 @@
+#pragma once
+// Identifiers of the main window's controls and commands. Handlers bound to a
+// range compute the control's index as identifier - base; k = 3 * layer +
+// oscillator, e = 3 * layer + envelope point, L = layer.
+
+namespace ctlid {
+
+enum : int {
+  kWaveTypeBase = 0,         // + k, wave type selectors
+  kReverseBase = 6020,       // + k
+  kDiv2Base = 6040,          // + k, halve the frequency
+  kFlatBase = 6060,          // + k, a semitone down
+  kMul2Base = 6080,          // + k, double the frequency
+  kSharpBase = 6100,         // + k, a semitone up
+  kFrequencyBase = 6120,     // + k
+  kVolumeBase = 6140,        // + k
+  kOffsetBase = 6160,        // + k
+  kEnvelopeLevelBase = 6220, // + e
+  kEnvelopeTimeBase = 6240,  // + e
+  kLayerEnableBase = 6260,   // + L
+  kWaveformViewBase = 6280,  // + k
+  kPanBase = 6300,           // + L
+  kEnvelopeViewBase = 6340,  // + L
+  kMultiOpen = 6360,
+  kNotebook = 6361,
+  kLength = 6362,
+  kAutoBuild = 6363,
+  kBuildPlay = 6364,
+  kResultView = 6365,
+  kKeyboard = 6366,
+  kExport = 6367,
+  kBuildQuality = 6368,
+  kRandom = 6369,
+  kHistory = 6370,
+  kEraseHistory = 6371,
+  kVersionInformation = 6372,
+  kHistoryList = 6373,
+  kRandomGenerate = 6374,
+  kLayerCopy = 6375,
+  kLayerPaste = 6376,
+};
+
+// Ranges covered by the constructor's bindings (wider than the populated ids).
+enum : int {
+  kWaveTypeRangeLast = 6019,
+  kDiv2RangeLast = 6059,
+  kFlatRangeLast = 6079,
+  kMul2RangeLast = 6099,
+  kSharpRangeLast = 6119,
+  kEnvelopeLevelRangeLast = 6239,
+  kEnvelopeTimeRangeLast = 6259,
+  kLayerEnableRangeLast = 6279,
+  kWaveformViewRangeLast = 6299,
+  kPanRangeLast = 6339,
+  kEnvelopeViewRangeLast = 6359,
+};
+
+constexpr int kLayerCount = 4;
+constexpr int kOscillatorsPerLayer = 3;
+constexpr int kPointsPerLayer = 3;
+constexpr int kOscillatorCount = kLayerCount * kOscillatorsPerLayer;  // 12
+constexpr int kEnvelopeFieldCount = kLayerCount * kPointsPerLayer;    // 12
+
+}  // namespace ctlid

@@ -1,0 +1,137 @@
+#include "app/TextTables.h"
+
+namespace texts {
+
+namespace {
+int g_languageIndex = kEnglish;
+}
+
+int LanguageIndex() { return g_languageIndex; }
+
+void SetLanguageIndex(int index) { g_languageIndex = (index == kJapanese) ? kJapanese : kEnglish; }
+
+wxString Tr(const BilingualText& entry) { return wxString(entry.text[g_languageIndex]); }
+
+wxString ComposeWindowTitle(const wxString& documentName, bool saved) {
+  wxString title = documentName;
+  if (!saved) title += Tr(kTitleUnsaved);
+  title += kTitleSuffix;
+  return title;
+}
+
+// Menus.
+const BilingualText kMenuFile = {{L"&File", L"ファイル(&F)"}};
+const BilingualText kMenuEdit = {{L"&Edit", L"編集(&E)"}};
+const BilingualText kMenuSetting = {{L"&Setting", L"設定(&S)"}};
+const BilingualText kMenuHelp = {{L"&Help", L"ヘルプ(&H)"}};
+const BilingualText kMenuOpen = {{L"&Open\tCtrl+O", L"読み込み(&L)\tCtrl+O"}};
+const BilingualText kMenuMultiOpen = {{L"&Multi Open to History\tCtrl+M", L"履歴に複数読み込み(&N)\tCtrl+M"}};
+const BilingualText kMenuSave = {{L"&Save\tCtrl+S", L"上書き保存(&S)\tCtrl+S"}};
+const BilingualText kMenuSaveAs = {{L"Save &As\tShift+Ctrl+S", L"名前をつけて保存(&A)\tShift+Ctrl+S"}};
+const BilingualText kMenuExport = {{L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"}};
+const BilingualText kMenuNew = {{L"&New\tCtrl+N", L"新規作成(&N)\tCtrl+N"}};
+const BilingualText kMenuExit = {{L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"}};
+const BilingualText kMenuLayerCopy = {{L"&Layer Copy", L"レイヤーコピー(&C)"}};
+const BilingualText kMenuLayerPaste = {{L"&Layer Paste", L"レイヤー貼り付け(&P)"}};
+const BilingualText kMenuRandom = {{L"&Random", L"ランダム(&R)"}};
+const BilingualText kMenuHistory = {{L"&History", L"履歴(&H)"}};
+const BilingualText kMenuEraseHistory = {{L"&Erase History", L"履歴の消去(&E)"}};
+const BilingualText kMenuBuildQuality = {{L"&Build Quality", L"ビルド品質(&B)"}};
+const BilingualText kMenuVersionInformation = {{L"&Version Information", L"バージョン情報(&V)"}};
+
+// Main window labels.
+const BilingualText kViewMain = {{L"[Main]", L"[メイン波形]"}};
+const BilingualText kViewFm = {{L"[FM]", L"[周波数変調]"}};
+const BilingualText kViewVolume = {{L"[Volume]", L"[音量]"}};
+const BilingualText kLabelType = {{L"Type", L"種類"}};
+const BilingualText kCheckReverse = {{L"Reverse", L"逆転"}};
+const BilingualText kLabelFrequency = {{L"Frequency(Hz)", L"周波数(Hz)"}};
+const BilingualText kLabelVolume = {{L"Volume(%)", L"音量(%)"}};
+const BilingualText kLabelOffset = {{L"Offset(%)", L"ずれ(%)"}};
+const BilingualText kViewEnvelope = {{L"[Envelope]", L"[エンベロープ]"}};
+const BilingualText kLabelSeconds = {{L"sec", L"秒"}};
+const BilingualText kLabelPercent = {{L"%", L"%"}};
+const BilingualText kLabelPan = {{L"Pan[L-R](%)", L"パン[L-R](%)"}};
+const BilingualText kCheckLayerEnable = {{L"Layer Enable", L"レイヤーOn"}};
+const BilingualText kTabLayer = {{L"Layer", L"レイヤー"}};
+const BilingualText kLabelLength = {{L"Length(sec)", L"音の長さ(秒)"}};
+// The Japanese build texts use the full-width ampersand.
+const BilingualText kCheckAutoBuild = {{L"Auto Build+Play", L"自動ビルド＆再生"}};
+const BilingualText kButtonBuildPlay = {{L"Build+Play", L"ビルド＆再生"}};
+const BilingualText kViewResult = {{L"[Result]", L"[最終出力]"}};
+
+// File commands, messages, the title.
+const BilingualText kDialogOpenTitle = {{L"Select *.gralmix", L"ファイルを開く"}};
+const BilingualText kDialogSaveAsTitle = {{L"Save", L"ファイルを保存"}};
+const BilingualText kDialogExportTitle = {{L"Export wave", L"waveファイルを出力"}};
+const BilingualText kMessageSaveChanges = {
+    {L"The parameters have been changed. Save?", L"パラメータが変更されています。保存しますか？"}};
+const BilingualText kMessageReadFailure = {{L"Failed to read the file.", L"ファイルの読み込みに失敗しました。"}};
+const BilingualText kCaptionError = {{L"Error", L"エラー"}};
+const BilingualText kUntitled = {{L"untitled", L"無題"}};
+const BilingualText kTitleUnsaved = {{L"(unsaved)", L"(未保存)"}};
+
+// Build quality dialog.
+const BilingualText kQualityTitle = {{L"Build Quality", L"ビルド品質"}};
+const BilingualText kQualityChannel = {{L"Channel ", L"チャンネル "}};
+const BilingualText kQualityBits = {{L"Bit/Sample ", L"サンプル情報量 "}};
+const BilingualText kQualityRate = {{L"Samples/Sec ", L"秒間サンプル数 "}};
+const BilingualText kButtonOk = {{L"Ok", L"OK"}};
+const BilingualText kButtonCancel = {{L"Cancel", L"キャンセル"}};
+
+const wchar_t* const kChannelNames[2][2] = {{L"Monoral", L"Stereo"}, {L"モノラル", L"ステレオ"}};
+
+// Version information dialog.
+const BilingualText kVersionTitle = {{L"Version Information", L"バージョン情報"}};
+const BilingualText kVersionText = {{L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects",
+                                     L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects"}};
+const BilingualText kVersionKitBefore = {{L"This software uses", L"このソフトウェアは波形の生成に"}};
+const BilingualText kVersionKitAfter = {{L"for waveform generation.", L"を使っています。"}};
+const BilingualText kVersionToolkit = {{L"This software uses\n\"wxWidgets\"\nfor GUI construction.",
+                                        L"このソフトウェアはGUIの構築に\n\"wxWidgets\"\nを使っています。"}};
+
+// History window.
+const BilingualText kHistoryTitle = {{L"History", L"履歴"}};
+const BilingualText kHistoryColumnId = {{L"ID", L"番号"}};
+const BilingualText kHistoryColumnName = {{L"Name", L"名前"}};
+const BilingualText kHistoryColumnTime = {{L"Time", L"時間"}};
+
+// Random window.
+const BilingualText kRandomTitle = {{L"Random", L"ランダム"}};
+const BilingualText kRandomMain = {{L"Main", L"メイン波形"}};
+const BilingualText kRandomFm = {{L"FM", L"周波数変調"}};
+const BilingualText kRandomVolume = {{L"Volume", L"音量"}};
+const BilingualText kRandomEnvelope = {{L"Envelope", L"エンベロープ"}};
+const BilingualText kRandomPan = {{L"Pan", L"パン"}};
+const BilingualText kRandomGenerate = {{L"Random", L"ランダム"}};
+const BilingualText kRandomClose = {{L"Close", L"閉じる"}};
+
+const wchar_t* const kWaveTypeNames[kWaveTypeNameCount] = {
+    L"None",   L"Sine",   L"Saw",    L"Rectangle", L"Random", L"Saw2",  L"Rectan2", L"Triangle", L"Random2",
+    L"Rect_3", L"Rect_4", L"Rect_8", L"Rect_16",   L"Saw_3",  L"Saw_4", L"Saw_6",   L"Saw_8"};
+const wchar_t* const kBitDepthNames[2] = {L"8bit", L"16bit"};
+const wchar_t* const kSampleRateNames[3] = {L"11025Hz", L"22050Hz", L"44100Hz"};
+
+const wchar_t* const kProgramTitle = L"Kestrune";
+const wchar_t* const kTitleSuffix = L" - Kestrune";
+const wchar_t* const kLayerTabFormat = L"%s%d";
+const wchar_t* const kUntitledNameFormat = L"<%s%d>";
+const wchar_t* const kUntitledPattern = L"<(.*)>";
+const wchar_t* const kDesignFilter = L"vorlak noise (*.gralmix)|*.gralmix";
+const wchar_t* const kWaveFilter = L"wave file (*.wav)|*.wav";
+const wchar_t* const kDesignExtension = L".gralmix";
+const wchar_t* const kWaveExtension = L".wav";
+const wchar_t* const kDroppedExtension = L"gralmix";
+const wchar_t* const kSaveQuestionCaption = L"?";
+const wchar_t* const kHistorySampleLine = L"[99999][kestrune.gralmix][99:99:99][hoge]";
+const wchar_t* const kHistoryIdSample = L"9999999";
+const wchar_t* const kHistoryNameSample = L"kestrune.gralmix";
+const wchar_t* const kHistoryTimeSample = L"99:99:99:00";
+const wchar_t* const kHistoryTimeFormat = L"%02d:%02d:%02d";
+const wchar_t* const kHistoryIdFormat = L"%d";
+const wchar_t* const kHistorySavedMark = L"*";
+const wchar_t* const kZoomFormat = L"zoom:1/%d";
+const wchar_t* const kSecondsFormat = L"%1.1f";
+const wchar_t* const kOctaveFormat = L"%d";
+
+}  // namespace texts

@@ -1,0 +1,26 @@
+#include "controls/MiniSpinCtrl.h"
+
+#include <cmath>
+
+MiniSpinCtrl::MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
+                           const wxString& name)
+    : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, minimum,
+                 100, 1, name) {
+  // The base control starts at the initial value; the value text is what the
+  // field shows, as a value typed in.
+  SetValue(valueText);
+}
+
+MiniSpinCtrl::~MiniSpinCtrl() = default;
+
+wxString MiniSpinCtrl::RangeSampleText() const {
+  const int digits = static_cast<int>(std::log10(static_cast<double>(GetMax()))) + 1;
+  return wxString(wxT('9'), digits > 0 ? digits : 1);
+}
+
+void MiniSpinCtrl::FitToRange() {
+  const wxSize text = GetTextExtent(RangeSampleText());
+  const wxSize size = GetSizeFromTextSize(text.x, text.y);
+  SetMinSize(size);
+  SetSize(size);
+}

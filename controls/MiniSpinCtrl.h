@@ -1,0 +1,20 @@
+#pragma once
+// Compact integer field: the toolkit's spin control with fixed construction
+// defaults, sized by FitToRange for the widest number of its range.
+
+#include <wx/spinctrl.h>
+
+class MiniSpinCtrl : public wxSpinCtrl {
+ public:
+  // Range minimum..100, initial value 1, then shows valueText; arrow keys step,
+  // text right-aligned.
+  MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum, const wxString& name);
+  ~MiniSpinCtrl() override;
+
+  // Sizes the control (and its minimum size) for as many nines as the maximum
+  // has digits; the minimum and its sign are not measured.
+  void FitToRange();
+
+  // The text FitToRange measures, e.g. "999" for a maximum of 100.
+  wxString RangeSampleText() const;
+};

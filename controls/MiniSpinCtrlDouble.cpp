@@ -1,0 +1,26 @@
+#include "controls/MiniSpinCtrlDouble.h"
+
+#include <cmath>
+
+MiniSpinCtrlDouble::MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style,
+                                       double minimum, double maximum, double initial, double increment,
+                                       const wxString& name)
+    : wxSpinCtrlDouble(parent, id, valueText, wxDefaultPosition, wxDefaultSize, style, minimum, maximum, initial,
+                       increment, name) {}
+
+MiniSpinCtrlDouble::~MiniSpinCtrlDouble() = default;
+
+wxString MiniSpinCtrlDouble::RangeSampleText() const {
+  const int digits = static_cast<int>(std::log10(GetMax())) + 1;
+  wxString sample(wxT('9'), digits > 0 ? digits : 1);
+  const unsigned decimals = GetDigits();
+  if (decimals > 0) sample << wxT('.') << wxString(wxT('9'), decimals);
+  return sample;
+}
+
+void MiniSpinCtrlDouble::FitToRange() {
+  const wxSize text = GetTextExtent(RangeSampleText());
+  const wxSize size = GetSizeFromTextSize(text.x, text.y);
+  SetMinSize(size);
+  SetSize(size);
+}

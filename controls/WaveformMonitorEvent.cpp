@@ -1,0 +1,3 @@
+#include "controls/WaveformMonitorEvent.h"
+
+wxDEFINE_EVENT(EVT_WAVEFORM_MONITOR, WaveformMonitorEvent);
