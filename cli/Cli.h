@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace kestrune_cli {
+
+enum ExitStatus { kExitOk = 0, kExitUsage = 1, kExitFileError = 2 };
+
+constexpr const char* kProgramName = "kestrune-cli";
+
+// Runs one subcommand on its parsed arguments. Returns the exit status; for bad arguments it
+// returns kExitUsage with a one-line reason in usageError (the caller prints the usage text).
+using SubcommandRun = int (*)(const CommandLine& args, std::string& usageError);
+
+struct Subcommand {
+  const char* name;
+  std::vector<OptionSpec> options;
+  SubcommandRun run;
+};
+
+// Prints "kestrune-cli: FILE: REASON" on stderr.
+void ReportFileError(const std::string& file, const std::string& reason);
+
+// The usage text shown by --help and after bad arguments.
+const char* UsageText();
+
+}  // namespace kestrune_cli

@@ -1,0 +1,135 @@
+#include "RenderCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <iostream>
+#include <set>
+
+#include "DesignFile.h"
+#include "document/GralmixSound.h"
+
+namespace kestrune_cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads an optional quality option that must be one of the allowed numbers.
+bool ParseChoice(const CommandLine& args, const std::string& name,
+                 std::initializer_list<int> allowed, int& value, std::string& usageError) {
+  if (!args.Has(name)) return true;
+  const std::string& text = args.Value(name);
+  std::string choices;
+  for (const int a : allowed) {
+    if (text == std::to_string(a)) {
+      value = a;
+      return true;
+    }
+    choices += (choices.empty() ? "" : ", ") + std::to_string(a);
+  }
+  usageError = name + " must be one of " + choices + " (not \"" + text + "\")";
+  return false;
+}
+
+std::string Describe(const gmxio::GralmixSound& sound) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes",
+                sound.LengthSeconds(), static_cast<int>(sound.channels),
+                static_cast<int>(sound.samplesPerSecond), static_cast<int>(sound.bitsPerSample),
+                static_cast<int>(sound.image.size()));
+  return text;
+}
+
+}  // namespace
+
+Subcommand RenderCommand::Definition() {
+  return {"render",
+          {{"-o", "--output", true},
+           {nullptr, "--outdir", true},
+           {nullptr, "--channels", true},
+           {nullptr, "--rate", true},
+           {nullptr, "--bits", true},
+           {"-q", "--quiet", false}},
+          &RenderCommand::Run};
+}
+
+int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
+  int channels = 2, rate = 44100, bits = 16;
+  if (!ParseChoice(args, "--channels", {1, 2}, channels, usageError) ||
+      !ParseChoice(args, "--rate", {11025, 22050, 44100}, rate, usageError) ||
+      !ParseChoice(args, "--bits", {8, 16}, bits, usageError)) {
+    return kExitUsage;
+  }
+  const auto& inputs = args.Inputs();
+  const bool toFile = args.Has("--output");
+  const bool toFolder = args.Has("--outdir");
+  if (inputs.empty()) {
+    usageError = "render needs at least one design file";
+  } else if (toFile == toFolder) {
+    usageError = toFile ? "give either -o or --outdir, not both"
+                        : "give -o OUT.wav (one input) or --outdir DIR";
+  } else if (toFile && inputs.size() > 1) {
+    usageError = "-o takes a single input; use --outdir DIR for several";
+  } else if ((toFile && args.Value("--output").empty()) ||
+             (toFolder && args.Value("--outdir").empty())) {
+    usageError = "the output name is empty";
+  }
+  if (!usageError.empty()) return kExitUsage;
+
+  fs::path folder;
+  if (toFolder) {
+    folder = fs::u8path(args.Value("--outdir"));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) {
+      ReportFileError(args.Value("--outdir"),
+                      "cannot create the output folder" + (ec ? " (" + ec.message() + ")" : ""));
+      return kExitFileError;
+    }
+  }
+
+  const bool quiet = args.Has("--quiet");
+  bool anyFailed = false;
+  std::set<std::string> written;
+  for (const std::string& input : inputs) {
+    const fs::path inPath = fs::u8path(input);
+    const fs::path outPath =
+        toFile ? fs::u8path(args.Value("--output"))
+               : folder / fs::path(inPath.stem()).concat(".wav");
+    const std::string out = outPath.u8string();
+
+    std::string reason;
+    std::error_code ec;
+    const std::string key = outPath.lexically_normal().string();
+    if (written.count(key)) {
+      reason = "would overwrite " + out + ", written for an earlier file";
+    } else if (fs::exists(outPath, ec) && fs::equivalent(inPath, outPath, ec)) {
+      reason = "the output " + out + " is the input itself";
+    }
+
+    gmxio::GralmixSound sound;
+    if (reason.empty() && DesignFile::Load(input, sound, reason)) {
+      sound.channels = static_cast<gmxio::GMXCHANNEL>(channels);
+      sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
+      sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+      sound.Build();
+      if (!sound.HasSound()) {
+        reason = DesignFile::BuildFailure(sound);
+      } else if (!sound.WriteWav(out)) {
+        reason = "cannot write " + out;
+      } else {
+        written.insert(key);
+      }
+    }
+    if (!reason.empty()) {
+      ReportFileError(input, reason);
+      anyFailed = true;
+    } else if (!quiet) {
+      std::cerr << input << " -> " << out << " (" << Describe(sound) << ")\n";
+    }
+  }
+  return anyFailed ? kExitFileError : kExitOk;
+}
+
+}  // namespace kestrune_cli

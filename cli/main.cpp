@@ -1,0 +1,63 @@
+// kestrune-cli: renders and inspects design files without the editor.
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "CommandLine.h"
+#include "InfoCommand.h"
+#include "RenderCommand.h"
+#include "document/GralmixSound.h"
+#include "document/SoundSharedState.h"
+
+using namespace kestrune_cli;
+
+namespace {
+
+// Every subcommand the tool knows; a new one (e.g. "play") is one more entry.
+std::vector<Subcommand> Subcommands() {
+  return {RenderCommand::Definition(), InfoCommand::Definition()};
+}
+
+int UsageError(const std::string& reason) {
+  std::cerr << kProgramName << ": " << reason << "\n\n" << UsageText();
+  return kExitUsage;
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return UsageError("no command given");
+  if (IsHelp(args[0])) {
+    std::cout << UsageText();
+    return kExitOk;
+  }
+
+  for (Subcommand& command : Subcommands()) {
+    if (args[0] != command.name) continue;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& arg : rest) {
+      if (arg == "--") break;
+      if (IsHelp(arg)) {
+        std::cout << UsageText();
+        return kExitOk;
+      }
+    }
+    CommandLine parsed;
+    std::string error;
+    if (!parsed.Parse(rest, command.options, error)) return UsageError(error);
+
+    // render and info play nothing, so the last document need not wait for the device.
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    // One document alive for the whole run keeps the engine tables between files.
+    const gmxio::GralmixSound keepShared;
+    const int status = command.run(parsed, error);
+    if (status == kExitUsage) return UsageError(error);
+    return status;
+  }
+  return UsageError("unknown command \"" + args[0] + "\"");
+}

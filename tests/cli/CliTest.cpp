@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Design(std::initializer_list<int> rest, std::uint8_t lastVersionByte = 0x01) {
+  Bytes b = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-', 0x62, 0x03, 0x33, lastVersionByte};
+  for (const int v : rest) b.push_back(static_cast<std::uint8_t>(v));
+  return b;
+}
+
+// 0.5 s: one layer, a three-point envelope and a 440 Hz sine.
+const Bytes kTone = Design({0xA2, 0xAC, 0x01, 0x01, 0x14, 0x03, 0x0A, 0x64, 0xC8, 0x01, 0x32, 0xA2,
+                            0x02, 0x00, 0x01, 0x00, 0xB0, 0x22, 0xF4, 0x03, 0x00});
+// 1 s of silence: the smallest design.
+const Bytes kSilence = Design({0xC4, 0xD8, 0x02, 0x00});
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::uint32_t LE(const std::string& b, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < size; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b.at(at + i))) << (8 * i);
+  return v;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A minimal JSON syntax check: true when text is one valid JSON value (plus whitespace).
+class JsonChecker {
+ public:
+  explicit JsonChecker(const std::string& text) : s_(text) {}
+  bool Valid() { return Value() && (Skip(), i_ == s_.size()); }
+
+ private:
+  void Skip() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  bool Eat(char c) {
+    Skip();
+    if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+    return false;
+  }
+  bool Literal(const char* word) {
+    const std::string w(word);
+    if (s_.compare(i_, w.size(), w) != 0) return false;
+    i_ += w.size();
+    return true;
+  }
+  bool String() {
+    if (!Eat('"')) return false;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      if (static_cast<unsigned char>(s_[i_]) < 0x20) return false;
+      if (s_[i_] == '\\') ++i_;
+      ++i_;
+    }
+    return i_ < s_.size() && s_[i_++] == '"';
+  }
+  bool Number() {
+    const std::size_t start = i_;
+    if (i_ < s_.size() && s_[i_] == '-') ++i_;
+    while (i_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[i_])) ||
+                              s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E' || s_[i_] == '+' ||
+                              s_[i_] == '-')) {
+      ++i_;
+    }
+    return i_ > start && std::isdigit(static_cast<unsigned char>(s_[i_ - 1]));
+  }
+  bool Value() {
+    Skip();
+    if (i_ >= s_.size()) return false;
+    const char c = s_[i_];
+    if (c == '{' || c == '[') {
+      const char close = c == '{' ? '}' : ']';
+      ++i_;
+      if (Eat(close)) return true;
+      do {
+        if (c == '{' && !(String() && Eat(':'))) return false;
+        if (!Value()) return false;
+      } while (Eat(','));
+      return Eat(close);
+    }
+    if (c == '"') return String();
+    if (c == 't') return Literal("true");
+    if (c == 'f') return Literal("false");
+    if (c == 'n') return Literal("null");
+    return Number();
+  }
+  const std::string& s_;
+  std::size_t i_ = 0;
+};
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestrune-cli-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  fs::path Put(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return Path(name);
+  }
+
+  // Runs the tool in the test folder, so relative names are relative to it.
+  Result Run(const std::vector<std::string>& args) const {
+    std::string command = "cd '" + dir_.string() + "' && '" KESTRUNE_CLI "'";
+    for (const std::string& a : args) {
+      std::string quoted = "'";
+      for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      command += " " + quoted + "'";
+    }
+    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CliTest, HelpGoesToStdoutAndBadArgumentsGetTheUsageWithStatusOne) {
+  for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{"-h"},
+                                               std::vector<std::string>{"render", "--help"}}) {
+    const Result r = Run(help);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("kestrune-cli render IN.gralmix -o OUT.wav"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
+  }
+
+  Put("a.gralmix", kTone);
+  Put("b.gralmix", kTone);
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"play-it"}, "unknown command \"play-it\""},
+      {{"render", "a.gralmix", "-o", "a.wav", "--loud"}, "unknown option --loud"},
+      {{"render", "a.gralmix", "-o"}, "option -o needs a value"},
+      {{"render", "a.gralmix", "-o", "a.wav", "--rate", "8000"}, "--rate must be one of"},
+      {{"render", "a.gralmix", "-o", "a.wav", "--bits=24"}, "--bits must be one of"},
+      {{"render", "a.gralmix", "-o", "a.wav", "--channels", "stereo"}, "--channels must be one of"},
+      {{"render", "a.gralmix", "b.gralmix", "-o", "a.wav"}, "-o takes a single input"},
+      {{"render", "a.gralmix", "-o", "a.wav", "--outdir", "out"}, "not both"},
+      {{"render", "a.gralmix"}, "give -o OUT.wav"},
+      {{"render", "-o", "a.wav"}, "at least one design file"},
+      {{"info"}, "exactly one design file"},
+      {{"info", "a.gralmix", "b.gralmix"}, "exactly one design file"},
+      {{"info", "a.gralmix", "--quiet"}, "unknown option --quiet"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(r.status, 1);
+    const auto lines = Lines(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("kestrune-cli: ", 0), 0u);
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_FALSE(fs::exists(Path("a.wav")));
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+TEST_F(CliTest, RenderWritesTheWavAtTheChosenQuality) {
+  Put("tone.gralmix", kTone);
+  const Result r = Run({"render", "tone.gralmix", "-o", "tone.wav"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  const auto lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("tone.gralmix -> tone.wav", 0), 0u) << lines[0];
+  const std::string wav = Slurp(Path("tone.wav"));
+  ASSERT_EQ(wav.size(), 46u + 22050u * 4u);  // stereo, 44100 Hz, 16 bits by default
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(LE(wav, 22, 2), 2u);
+  EXPECT_EQ(LE(wav, 24, 4), 44100u);
+  EXPECT_EQ(LE(wav, 34, 2), 16u);
+
+  const Result low = Run({"render", "--quiet", "--channels", "1", "--rate=11025", "--bits", "8",
+                          "tone.gralmix", "--output", "low.wav"});
+  EXPECT_EQ(low.status, 0);
+  EXPECT_TRUE(low.err.empty());
+  const std::string small = Slurp(Path("low.wav"));
+  ASSERT_EQ(small.size(), 46u + 5512u);  // 22050 samples at 44100 Hz are 5512 frames at 11025
+  EXPECT_EQ(LE(small, 22, 2), 1u);
+  EXPECT_EQ(LE(small, 24, 4), 11025u);
+  EXPECT_EQ(LE(small, 28, 4), 11025u);
+  EXPECT_EQ(LE(small, 32, 2), 1u);
+  EXPECT_EQ(LE(small, 34, 2), 8u);
+
+  // Same image as a default-quality render written anywhere else.
+  EXPECT_EQ(Run({"render", "-q", "tone.gralmix", "-o", "again.wav"}).status, 0);
+  EXPECT_EQ(Slurp(Path("again.wav")), wav);
+}
+
+TEST_F(CliTest, BatchGoesOnPastBadFilesAndReportsEachOnce) {
+  Put("bell.gralmix", kTone);
+  Put("quiet.gralmix", kSilence);
+  Put("notes.txt.gralmix", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '\n'});
+  Put("type17.gralmix", Design({0x00, 0x01, 0x10, 0x11, 0, 0, 0, 0}));
+  Put("cut.gralmix", Design({0xA2, 0xAC}));
+  Put("newer.gralmix", Design({0xC4, 0xD8, 0x02, 0x00}, 0x02));
+  fs::create_directory(Path("folder.gralmix"));
+
+  const Result r = Run({"render", "bell.gralmix", "notes.txt.gralmix", "type17.gralmix",
+                        "cut.gralmix", "newer.gralmix", "missing.gralmix", "folder.gralmix",
+                        "quiet.gralmix", "--outdir", "out/wavs"});
+  EXPECT_EQ(r.status, 2);
+  const auto lines = Lines(r.err);
+  const std::vector<std::string> expected = {
+      "bell.gralmix -> out/wavs/bell.wav",
+      "kestrune-cli: notes.txt.gralmix: not a design file",
+      "kestrune-cli: type17.gralmix: a count or type out of range",
+      "kestrune-cli: cut.gralmix: the file ends inside a value",
+      "kestrune-cli: newer.gralmix: cannot be built: version newer than supported",
+      "kestrune-cli: missing.gralmix: cannot read the file",
+      "kestrune-cli: folder.gralmix: is a folder",
+      "quiet.gralmix -> out/wavs/quiet.wav",
+  };
+  ASSERT_EQ(lines.size(), expected.size()) << r.err;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+  }
+  EXPECT_EQ(Slurp(Path("out/wavs/bell.wav")).size(), 46u + 22050u * 4u);
+  EXPECT_EQ(Slurp(Path("out/wavs/quiet.wav")).size(), 46u + 44100u * 4u);
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(Path("out/wavs"))) {
+    written.push_back(e.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"bell.wav", "quiet.wav"}));
+}
+
+TEST_F(CliTest, AFailedRenderNeverDamagesAnExistingWav) {
+  Put("bad.gralmix", Bytes{1, 2, 3});
+  Put("newer.gralmix", Design({0xC4, 0xD8, 0x02, 0x00}, 0x02));
+  Put("tone.gralmix", kTone);
+  const std::string keep = "an earlier export";
+  std::ofstream(Path("out.wav")) << keep;
+  for (const char* input : {"bad.gralmix", "newer.gralmix"}) {
+    const Result r = Run({"render", input, "-o", "out.wav"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Slurp(Path("out.wav")), keep);
+  }
+  // Nothing to write into: the folder does not exist.
+  const Result r = Run({"render", "tone.gralmix", "-o", "nowhere/out.wav"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(Lines(r.err).at(0), "kestrune-cli: tone.gralmix: cannot write nowhere/out.wav");
+  // Rendering a design onto itself would destroy it.
+  const Result self = Run({"render", "tone.gralmix", "-o", "./tone.gralmix"});
+  EXPECT_EQ(self.status, 2);
+  EXPECT_EQ(Slurp(Path("tone.gralmix")).size(), kTone.size());
+  // Two inputs with the same name would overwrite each other's output.
+  fs::create_directory(Path("sub"));
+  Put("sub/tone.gralmix", kSilence);
+  const Result twice = Run({"render", "tone.gralmix", "sub/tone.gralmix", "--outdir", "o", "-q"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("sub/tone.gralmix: would overwrite o/tone.wav"), std::string::npos);
+  EXPECT_EQ(Slurp(Path("o/tone.wav")).size(), 46u + 22050u * 4u);
+  // No temporary files anywhere.
+  for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
+}
+
+TEST_F(CliTest, InfoPrintsTheDesignAsJson) {
+  Put("tone.gralmix", kTone);
+  const Result r = Run({"info", "tone.gralmix"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err.empty());
+  EXPECT_TRUE(JsonChecker(r.out).Valid()) << r.out;
+  for (const char* part : {"\"version\": 20120418", "\"sampleCount\": 22050", "\"seconds\": 0.5",
+                           "{ \"enabled\": true, \"seconds\": 0.01, \"percent\": 100 }",
+                           "{ \"enabled\": true, \"seconds\": 0.29, \"percent\": 0 }",
+                           "\"main\": { \"type\": \"Sine\", \"typeValue\": 1, \"reverse\": false, "
+                           "\"frequency\": 440, \"volume\": 50, \"offset\": 0 }",
+                           "\"fm\": { \"type\": \"None\""}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  std::size_t layers = 0;
+  for (std::size_t at = r.out.find("\"pan\""); at != std::string::npos;
+       at = r.out.find("\"pan\"", at + 1)) {
+    ++layers;
+  }
+  EXPECT_EQ(layers, 4u);
+
+  // A file name that needs escaping still gives valid JSON.
+  Put("say \"hi\"\\.gralmix", kSilence);
+  const Result odd = Run({"info", "say \"hi\"\\.gralmix"});
+  EXPECT_EQ(odd.status, 0);
+  EXPECT_TRUE(JsonChecker(odd.out).Valid()) << odd.out;
+
+  Put("bad.gralmix", Design({0x00, 0x05}));
+  const Result bad = Run({"info", "bad.gralmix"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(bad.out.empty());
+  EXPECT_EQ(bad.err, "kestrune-cli: bad.gralmix: a count or type out of range\n");
+}
