@@ -343,3 +343,21 @@ TEST_F(CliTest, InfoPrintsTheDesignAsJson) {
   EXPECT_TRUE(bad.out.empty());
   EXPECT_EQ(bad.err, "kestrune-cli: bad.gralmix: a count or type out of range\n");
 }
+
+TEST_F(CliTest, EveryExampleDesignRendersToASound) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(KESTRUNE_EXAMPLES)) {
+    if (entry.path().extension() != ".gralmix") continue;
+    ++count;
+    const std::string input = entry.path().string();
+    SCOPED_TRACE(input);
+    const Result info = Run({"info", input});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(JsonChecker(info.out).Valid());
+    EXPECT_EQ(Run({"render", "-q", input, "-o", "example.wav"}).status, 0);
+    const std::string wav = Slurp(Path("example.wav"));
+    ASSERT_GT(wav.size(), 46u);
+    EXPECT_NE(wav.find_first_not_of('\0', 46), std::string::npos) << "silent";
+  }
+  EXPECT_GE(count, 4);
+}
