@@ -32,7 +32,8 @@ void PrepareOscillator(OscillatorState& state, const Oscillator& osc, int sample
 }  // namespace
 
 void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
-                         const std::int16_t* const* tables, const std::int16_t* randomTable) {
+                         const std::int16_t* const* tables, const std::int16_t* randomTable,
+                         const float* frequencyTable) {
     enabled = layer.enabled;
 
     const int pan = layer.pan;
@@ -50,7 +51,7 @@ void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
     pointCount = static_cast<int>(layer.envelope.size());
     if (pointCount > kMaxEnvelopePoints) pointCount = kMaxEnvelopePoints;
     for (int i = 0; i < pointCount; ++i) {
-        // Integer arithmetic: at most 10000 ms * rate, which fits for every supported rate.
+        // Integer arithmetic: at most 10000 ms * rate.
         points[i].length = static_cast<int>(static_cast<std::int64_t>(layer.envelope[i].x) *
                                             samplesPerSecond / 1000);
         points[i].level = layer.envelope[i].level / 100.0;
@@ -65,6 +66,47 @@ void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
     PrepareOscillator(main, layer.main, samplesPerSecond, tables, randomTable);
     PrepareOscillator(fm, layer.fm, samplesPerSecond, tables, randomTable);
     PrepareOscillator(volume, layer.volume, samplesPerSecond, tables, randomTable);
+
+    for (int i = 0; i < kCycleLength; ++i) {
+        if (main.kind == 0) {
+            const int value = main.table[i];
+            mainValues[i] = (main.reverse ? -value : value) * main.volume;
+        }
+        if (volume.kind == 0) {
+            const int value = volume.table[i];
+            volumeValues[i] = (volume.reverse ? -value : value) * volume.volume;
+        }
+        if (fm.kind == 0) {
+            // A full-scale wave becomes +-12800 in integer arithmetic.
+            const int value = fm.table[i] * 12800 / 32767;
+            const double f = (fm.reverse ? -value : value) * fm.volume;
+            const float factor = frequencyTable[PitchIndex(f)];
+            mainIncrements[i] = factor * main.step;
+        }
+    }
+
+    // A zero main value makes the layer's contribution exactly zero whatever the rest does.
+    mainSilent = main.volume == 0;
+    if (main.kind == 0 && !mainSilent) {
+        mainSilent = true;
+        for (int i = 0; i < kCycleLength; ++i) mainSilent = mainSilent && main.table[i] == 0;
+    }
+
+    volumeConstant = false;
+    if (volume.kind == 0) {
+        bool flat = volume.step == 0 || volume.volume == 0;
+        if (!flat) {
+            flat = true;
+            for (int i = 0; i < kCycleLength; ++i) flat = flat && volume.table[i] == 0;
+        }
+        volumeConstant = flat;
+        volumeConstantValue = volumeValues[static_cast<int>(volume.phase)];
+    }
+    if (volumeConstant && main.kind == 0) {
+        for (int i = 0; i < kCycleLength; ++i) {
+            baseValues[i] = mainValues[i] * (volumeConstantValue + 32767) / 65534;
+        }
+    }
 }
 
 }  // namespace noise

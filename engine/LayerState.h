@@ -6,6 +6,8 @@
 
 namespace noise {
 
+constexpr int kCycleLength = 441;  // table entries per cycle
+
 // Per-render state of one oscillator.
 struct OscillatorState {
     double step = 0.0;    // phase advance per output frame, in table entries
@@ -38,34 +40,32 @@ struct LayerState {
     OscillatorState fm;
     OscillatorState volume;
 
+    // Per-entry results of the wave-table oscillators, computed once per render with exactly
+    // the operations the frame loop would apply to that entry: the main and volume values
+    // (negated if reversed, times the volume) and, for a wave-table FM oscillator, the main
+    // phase increment (pitch factor times main step).
+    double mainValues[kCycleLength];
+    double volumeValues[kCycleLength];
+    double mainIncrements[kCycleLength];
+    bool mainSilent = false;  // the main oscillator only ever gives 0
+    // A volume oscillator whose value never changes (no wave, no volume or no movement) makes
+    // the main amplitude factor a constant: then, for a wave-table main oscillator,
+    // baseValues holds main value * (w + 32767) / 65534 per entry.
+    bool volumeConstant = false;
+    double volumeConstantValue = 0.0;
+    double baseValues[kCycleLength];
+
     // Sets up the state of a clamped layer for a render at the given rate.
     void Prepare(const NoiseLayer& layer, int samplesPerSecond,
-                 const std::int16_t* const* tables, const std::int16_t* randomTable);
+                 const std::int16_t* const* tables, const std::int16_t* randomTable,
+                 const float* frequencyTable);
 
-    // Envelope level of the current frame.
-    double Envelope() const {
-        if (envelopeIndex < pointCount) {
-            return envelopeStart +
-                   envelopeElapsed * envelopeDelta / points[envelopeIndex].length;
-        }
-        return envelopeStart;
+    // True when the layer adds nothing from now on: its envelope holds at 0 or its main
+    // oscillator is silent (a zero wave or volume 0).
+    bool Silent() const {
+        return mainSilent || (envelopeIndex >= pointCount && envelopeStart == 0);
     }
 
-    // Moves the envelope on by one frame.
-    void AdvanceEnvelope() {
-        if (envelopeIndex < pointCount) {
-            ++envelopeElapsed;
-            if (envelopeElapsed == points[envelopeIndex].length) {
-                envelopeElapsed = 0;
-                envelopeStart = points[envelopeIndex].level;
-                ++envelopeIndex;
-                envelopeDelta = 0.0;
-                SkipEmptySegments();
-            }
-        }
-    }
-
-private:
     // Jumps over points of length 0, taking their level at once.
     void SkipEmptySegments() {
         while (envelopeIndex < pointCount) {
@@ -76,5 +76,14 @@ private:
         }
     }
 };
+
+// Pitch-table index of an FM value.
+inline int PitchIndex(double fmValue) {
+    const int t = static_cast<int>(fmValue);
+    int index = (t + 24576) / 16;
+    if (index < 0) index = 0;
+    if (index > 3071) index = 3071;
+    return index;
+}
 
 }  // namespace noise

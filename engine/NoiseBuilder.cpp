@@ -198,7 +198,8 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
         const std::int16_t* tables[kWaveTypeCount];
         for (int type = 0; type < kWaveTypeCount; ++type) tables[type] = Table(type);
         for (std::size_t i = 0; i < states.size(); ++i) {
-            states[i].Prepare(design.layers[i], samplesPerSecond, tables, RandomTable());
+            states[i].Prepare(design.layers[i], samplesPerSecond, tables, RandomTable(),
+                             FrequencyTable());
         }
 
         const double frames = design.sampleCount / (44100.0 / samplesPerSecond);

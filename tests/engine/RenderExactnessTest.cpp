@@ -85,7 +85,7 @@ protected:
 TEST_F(RenderExactnessTest, MatchesThePlainTranscriptionOnGeneratedDesigns) {
     Dice dice(20120418);
     int audible = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const DesignBytes d = RandomDesign(dice, round % 10 == 0 ? 480000 : 12000);
         for (const auto& q : kQualities) {
             DesignSource source(d.bytes.data(), d.bytes.size());
@@ -108,7 +108,7 @@ TEST_F(RenderExactnessTest, MatchesThePlainTranscriptionOnGeneratedDesigns) {
             }
         }
     }
-    EXPECT_GT(audible, 60) << audible;  // the generated designs really make sound
+    EXPECT_GT(audible, 100) << audible;  // the generated designs really make sound
 }
 
 std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes, std::uint64_t h) {

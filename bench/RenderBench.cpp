@@ -1,0 +1,114 @@
+// Rendering speed of the engine: the longest and busiest design at the highest quality, and a
+// typical short design.
+
+#include "BuildNoise.h"
+#include "NoiseBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+class Bytes {
+public:
+    std::vector<std::uint8_t> data;
+    Bytes& Raw(std::initializer_list<int> values) {
+        for (int v : values) data.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    Bytes& Varint(std::uint32_t v) {
+        do {
+            std::uint8_t b = v & 0x7F;
+            v >>= 7;
+            if (v) b |= 0x80;
+            data.push_back(b);
+        } while (v);
+        return *this;
+    }
+    Bytes& Header(std::uint32_t samples, int layers) {
+        for (char c : {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'}) data.push_back(c);
+        Raw({0x62, 0x03, 0x33, 0x01}).Varint(samples);
+        return Raw({layers});
+    }
+    // Type, reverse, then frequency, volume and offset in tenths.
+    Bytes& Osc(int type, std::uint32_t f10, std::uint32_t v10, std::uint32_t o10 = 0, int rev = 0) {
+        return Varint(type).Varint(rev).Varint(f10).Varint(v10).Varint(o10);
+    }
+    Bytes& Envelope(std::initializer_list<std::pair<int, int>> points) {
+        Varint(static_cast<std::uint32_t>(points.size()));
+        for (auto p : points) Varint(p.first).Varint(p.second);
+        return *this;
+    }
+};
+
+// 10 s, four layers each with all three oscillators, FM at 200 % with random kinds among them.
+std::vector<std::uint8_t> WorstCase() {
+    Bytes b;
+    b.Header(441000, 4);
+    b.Raw({0x7C}).Envelope({{10, 100}, {5000, 70}, {4990, 0}}).Raw({0x9C})
+        .Osc(2, 4400, 1000).Osc(4, 350, 2000, 250).Osc(1, 30, 1500);
+    b.Raw({0x7C}).Envelope({{0, 100}, {9000, 50}, {1000, 0}}).Raw({0x32})
+        .Osc(5, 2200, 1200).Osc(1, 5000, 2000, 0, 1).Osc(8, 70, 1000);
+    b.Raw({0x7C}).Envelope({{100, 80}, {8000, 80}, {1900, 0}}).Raw({0x00})
+        .Osc(4, 9000, 800).Osc(8, 1230, 2000).Osc(7, 20, 2000, 500);
+    b.Raw({0x7C}).Envelope({{0, 60}, {5000, 100}, {5000, 0}}).Raw({0xE0})
+        .Osc(6, 1100, 1800, 333).Osc(16, 660, 2000).Osc(4, 3, 1200, 1000);
+    return b.data;
+}
+
+// 1 s, two layers.
+std::vector<std::uint8_t> Typical() {
+    Bytes b;
+    b.Header(44100, 2);
+    b.Raw({0x34}).Envelope({{10, 100}, {300, 40}, {690, 0}}).Osc(2, 8800, 600).Osc(1, 60, 300);
+    b.Raw({0x5C}).Envelope({{0, 100}, {200, 0}}).Raw({0xEC}).Osc(4, 44000, 500).Osc(3, 1000, 1000);
+    return b.data;
+}
+
+void RenderDesign(benchmark::State& state, const std::vector<std::uint8_t>& bytes, int channels,
+                  int rate, int bits) {
+    noise::NoiseBuilder builder;
+    if (!builder.Init()) {
+        state.SkipWithError("tables could not be built");
+        return;
+    }
+    std::vector<std::uint8_t> pcm;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        noise::DesignSource source(bytes.data(), bytes.size());
+        if (!noise::BuildNoise(&builder, {channels, rate, bits}, source, pcm)) {
+            state.SkipWithError("render failed");
+            return;
+        }
+        frames += static_cast<std::int64_t>(pcm.size()) * 8 / (channels * bits);
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames),
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_RenderWorstCase(benchmark::State& state) {
+    RenderDesign(state, WorstCase(), 2, 44100, 16);
+}
+void BM_RenderTypical(benchmark::State& state) {
+    RenderDesign(state, Typical(), 2, 44100, 16);
+}
+void BM_RenderWorstCaseMono8(benchmark::State& state) {
+    RenderDesign(state, WorstCase(), 1, 11025, 8);
+}
+void BM_BuildTables(benchmark::State& state) {
+    for (auto _ : state) {
+        noise::NoiseBuilder builder;
+        benchmark::DoNotOptimize(builder.Init());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderWorstCase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderTypical)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderWorstCaseMono8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildTables)->Unit(benchmark::kMillisecond);
