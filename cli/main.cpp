@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parsed.Parse(rest, command.options, error)) return UsageError(error);
 
-    // render and info play nothing, so the last document need not wait for the device.
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    // Without playback the last document need not wait for the device before freeing the buffer.
+    if (!command.playsSound) {
+      gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    }
     // One document alive for the whole run keeps the engine tables between files.
     const gmxio::GralmixSound keepShared;
     const int status = command.run(parsed, error);
