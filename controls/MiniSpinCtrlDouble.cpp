@@ -20,7 +20,11 @@ wxString MiniSpinCtrlDouble::RangeSampleText() const {
 
 void MiniSpinCtrlDouble::FitToRange() {
   const wxSize text = GetTextExtent(RangeSampleText());
-  const wxSize size = GetSizeFromTextSize(text.x, text.y);
+  wxSize size = GetSizeFromTextSize(text.x, text.y);
+  // GTK will not draw a spin button narrower than its range needs (a
+  // minus sign included) and complains when given less, so the native
+  // minimum is a floor.
+  size.IncTo(GetBestSize());
   SetMinSize(size);
   SetSize(size);
 }

@@ -1,0 +1,188 @@
+#pragma once
+// The program's single editing window: menus, one notebook page per layer,
+// the length and build controls, the result view and the keyboard. The
+// controls hold the design being edited; the idle pass turns them back into a
+// document and carries out the pending actions that commands request.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+
+#include "document/GralmixSound.h"
+
+class wxBitmapButton;
+class wxCheckBox;
+class wxComboBox;
+class wxImageList;
+class wxMenuBar;
+class wxMenuItem;
+class wxNotebook;
+class wxPanel;
+class wxListEvent;
+class wxSpinEvent;
+class wxSpinDoubleEvent;
+class MiniSpinCtrl;
+class MiniSpinCtrlDouble;
+class WaveformController;
+class EnvelopeMonitor;
+class ResultMonitor;
+class SoundKeyboard;
+class HistoryFrame;
+class RandomFrame;
+class WaveformMonitorEvent;
+class WaveformControllerEvent;
+class EnvelopeMonitorEvent;
+
+class MainFrame : public wxFrame {
+ public:
+  static constexpr int kLayers = 4;
+  static constexpr int kOscillators = 12;     // k = 3 * layer + oscillator
+  static constexpr int kEnvelopeFields = 12;  // e = 3 * layer + point
+
+  // Pending-action bits, carried out and cleared by the idle pass.
+  enum PendingAction : unsigned {
+    BuildIfChanged = 0x01,
+    ForceBuild = 0x02,
+    PlayIfBuilt = 0x04,
+    Play = 0x08,
+    NoHistory = 0x10,
+    MarkSaved = 0x40,
+  };
+
+  // Tab images.
+  enum TabImage { kSpeakerOff = 0, kSpeakerOn = 1 };
+
+  explicit MainFrame(const wxString& title);
+  ~MainFrame() override;
+
+  // The random generator state seeded from a millisecond tick count.
+  static std::array<std::uint32_t, 4> SeedRandomState(std::uint32_t tick);
+
+  // Operations of the editing logic and the file commands.
+  void LoadDesignToControls(const gmxio::GralmixSound& sound);
+  void ResetDesign();
+  void StartUntitledDesign();
+  bool AskSaveChanges();
+  void ReadDesignFromControls(gmxio::GralmixSound& sound);
+  void CopyLayerFromControls(int layer, gmxio::GralmixSound& sound);
+  void PasteLayerToControls(const gmxio::GralmixSound& sound, int layer);
+  void UpdateEnvelopeView(int layer);
+  void SyncDesign();
+  void ProcessPendingActions();
+  void UpdateTitle();
+  // Reads "settings.ini" in the start-up folder and applies it.
+  void ApplySettingsFile();
+
+  // Documents. The preview lists are reserved in full before the first
+  // element is added, so the views keep valid pointers into them.
+  gmxio::GralmixSound editedDesign;
+  gmxio::GralmixSound result;
+  gmxio::GralmixSound layerClipboard;
+  std::vector<gmxio::GralmixSound> oscillatorPreviews;  // by k
+  std::vector<gmxio::GralmixSound> layerPreviews;       // by layer
+
+  // Controls by oscillator index k.
+  std::array<wxComboBox*, kOscillators> waveTypeSelectors{};
+  std::array<wxCheckBox*, kOscillators> reverseChecks{};
+  std::array<MiniSpinCtrlDouble*, kOscillators> frequencyFields{};
+  std::array<MiniSpinCtrlDouble*, kOscillators> volumeFields{};
+  std::array<MiniSpinCtrlDouble*, kOscillators> offsetFields{};
+  std::array<wxBitmapButton*, kOscillators> div2Buttons{};
+  std::array<wxBitmapButton*, kOscillators> flatButtons{};
+  std::array<wxBitmapButton*, kOscillators> mul2Buttons{};
+  std::array<wxBitmapButton*, kOscillators> sharpButtons{};
+  std::array<WaveformController*, kOscillators> waveformViews{};
+  // Controls by envelope point index e.
+  std::array<MiniSpinCtrlDouble*, kEnvelopeFields> envelopeTimeFields{};
+  std::array<MiniSpinCtrl*, kEnvelopeFields> envelopeLevelFields{};
+  // Controls by layer.
+  std::array<MiniSpinCtrl*, kLayers> panFields{};
+  std::array<wxCheckBox*, kLayers> layerEnableChecks{};
+  std::array<EnvelopeMonitor*, kLayers> envelopeViews{};
+  // Single controls and windows (owned by the toolkit's window tree).
+  wxNotebook* notebook = nullptr;
+  MiniSpinCtrlDouble* lengthField = nullptr;
+  wxCheckBox* autoBuildCheck = nullptr;
+  ResultMonitor* resultView = nullptr;
+  SoundKeyboard* keyboard = nullptr;
+  wxMenuItem* historyMenuItem = nullptr;
+  wxMenuItem* randomMenuItem = nullptr;
+  wxImageList* imageList = nullptr;  // owned by the notebook
+  HistoryFrame* historyFrame = nullptr;
+  RandomFrame* randomFrame = nullptr;
+
+  // Button and tab images.
+  wxBitmap sharpBitmap;
+  wxBitmap flatBitmap;
+  wxBitmap div2Bitmap;
+  wxBitmap mul2Bitmap;
+  wxBitmap speakerOnBitmap;
+  wxBitmap speakerOffBitmap;
+
+  // xorshift128 state (x, y, z, w) of the random generation.
+  std::array<std::uint32_t, 4> randomState{};
+
+  // Build quality.
+  gmxio::GMXCHANNEL buildChannels = gmxio::GMXCHANNEL_STEREO;
+  gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_44100;
+  gmxio::GMXSAMPLEBIT buildBitsPerSample = gmxio::GMXSAMPLEBIT_16;
+
+  wxString documentName;
+  wxString workFolder;     // where the file dialogs start
+  wxString startupFolder;  // holds "settings.ini"
+  int untitledCounter = 0;
+  unsigned pendingActions = 0;
+  bool changed = false;  // the edited design changed since the last build
+  bool saved = true;     // the design is marked as saved
+
+ private:
+  wxMenuBar* BuildMenuBar();
+  void BuildLayerPage(wxPanel* page, int layer);
+  void BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer);
+  void BindControlRanges();
+
+  // Menu commands.
+  void OnOpen(wxCommandEvent& event);
+  void OnMultiOpen(wxCommandEvent& event);
+  void OnSave(wxCommandEvent& event);
+  void OnSaveAs(wxCommandEvent& event);
+  void OnExport(wxCommandEvent& event);
+  void OnNew(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnLayerCopy(wxCommandEvent& event);
+  void OnLayerPaste(wxCommandEvent& event);
+  void OnRandomMenu(wxCommandEvent& event);
+  void OnHistoryMenu(wxCommandEvent& event);
+  void OnEraseHistory(wxCommandEvent& event);
+  void OnBuildQuality(wxCommandEvent& event);
+  void OnVersionInformation(wxCommandEvent& event);
+  // Frame events.
+  void OnSize(wxSizeEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+  // View events.
+  void OnWaveformController(WaveformControllerEvent& event);
+  void OnWaveformMonitor(WaveformMonitorEvent& event);
+  void OnEnvelopeMonitor(EnvelopeMonitorEvent& event);
+  void OnEnvelopePan(wxCommandEvent& event);
+  // Bound by identifier range in the constructor.
+  void OnWaveTypeSelected(wxCommandEvent& event);
+  void OnDiv2(wxCommandEvent& event);
+  void OnFlat(wxCommandEvent& event);
+  void OnMul2(wxCommandEvent& event);
+  void OnSharp(wxCommandEvent& event);
+  void OnEnvelopeLevelChanged(wxSpinEvent& event);
+  void OnEnvelopeTimeChanged(wxSpinDoubleEvent& event);
+  void OnLayerEnable(wxCommandEvent& event);
+  void OnBuildPlay(wxCommandEvent& event);
+  void OnSpinConsumed(wxSpinEvent& event);
+  void OnSpinDoubleConsumed(wxSpinDoubleEvent& event);
+  void RecallHistoryEntry(wxListEvent& event);
+  void GenerateRandomDesign(wxCommandEvent& event);
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Shared helpers of the GUI tests. The program initialises the toolkit once
+// (GuiTestMain.cpp); every test builds real windows on the virtual display.
+//
+// An unexpected modal dialog fails the test instead of waiting for a click
+// that never comes: inside wxTEST_DIALOG the hook below throws, and outside
+// of it a process-wide hook (installed by the test main) ends the dialog
+// with wxID_CANCEL and records a failure.
+
+#include <stdexcept>
+#include <string>
+
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+class ThrowingDialogHook;
+#define wxTEST_DIALOG_HOOK_CLASS ThrowingDialogHook
+#include <wx/testing.h>
+
+#include <gtest/gtest.h>
+
+class ThrowingDialogHook : public wxTestingModalHook {
+ public:
+  using wxTestingModalHook::wxTestingModalHook;
+
+ protected:
+  void ReportFailure(const wxString& message) override { throw std::runtime_error(message.utf8_string()); }
+};
+
+namespace guitest {
+
+// Runs pending events and one idle pass, as the event loop would between
+// user actions.
+void ProcessPendingEvents();
+
+// A temporary folder made current for the test's lifetime; the previous
+// current folder comes back on destruction.
+class ScopedTempCurrentFolder {
+ public:
+  ScopedTempCurrentFolder();
+  ~ScopedTempCurrentFolder();
+  ScopedTempCurrentFolder(const ScopedTempCurrentFolder&) = delete;
+  ScopedTempCurrentFolder& operator=(const ScopedTempCurrentFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+// Sets the language index for the scope and restores English afterwards.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(int index);
+  ~ScopedLanguage();
+};
+
+}  // namespace guitest

@@ -1,0 +1,309 @@
+// The main window as built: menus, notebook pages and icons, the identifier
+// scheme with ranges and styles of a sample of controls, the sizer
+// proportions, the frame's size, the auxiliary windows and the random seed.
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stockitem.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/TextTables.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "controls/ResultMonitor.h"
+#include "controls/SoundKeyboard.h"
+#include "controls/WaveformController.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "windows/HistoryFrame.h"
+#include "windows/RandomFrame.h"
+
+namespace {
+
+class MainFrameLayoutTest : public ::testing::Test {
+ protected:
+  void Build(int language = texts::kEnglish) {
+    texts::SetLanguageIndex(language);
+    frame = new MainFrame("Kestrune");
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    texts::SetLanguageIndex(texts::kEnglish);
+  }
+  template <typename T>
+  T* Find(int id) {
+    return dynamic_cast<T*>(frame->FindWindow(id));
+  }
+
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
+  Build();
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  const char* titles[] = {"&File", "&Edit", "&Setting", "&Help"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+
+  // Menu contents in order; wxID_SEPARATOR marks a separator.
+  struct Item {
+    int id;
+    const char* label;
+    wxItemKind kind;
+  };
+  const std::vector<std::vector<Item>> menus = {
+      {{wxID_OPEN, "&Open\tCtrl+O", wxITEM_NORMAL},
+       {ctlid::kMultiOpen, "&Multi Open to History\tCtrl+M", wxITEM_NORMAL},
+       {wxID_SAVE, "&Save\tCtrl+S", wxITEM_NORMAL},
+       {wxID_SAVEAS, "Save &As\tShift+Ctrl+S", wxITEM_NORMAL},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {6367, "&Export\tCtrl+E", wxITEM_NORMAL},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {wxID_NEW, "&New\tCtrl+N", wxITEM_NORMAL},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {wxID_EXIT, "E&xit\tAlt+F4", wxITEM_NORMAL}},
+      {{6375, "&Layer Copy", wxITEM_NORMAL},
+       {6376, "&Layer Paste", wxITEM_NORMAL},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {6369, "&Random", wxITEM_CHECK},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {6370, "&History", wxITEM_CHECK},
+       {6371, "&Erase History", wxITEM_NORMAL}},
+      {{6368, "&Build Quality", wxITEM_NORMAL}},
+      {{6372, "&Version Information", wxITEM_NORMAL}},
+  };
+  for (size_t m = 0; m < menus.size(); ++m) {
+    const wxMenuItemList& items = bar->GetMenu(m)->GetMenuItems();
+    ASSERT_EQ(items.size(), menus[m].size()) << "menu " << m;
+    size_t i = 0;
+    for (const wxMenuItem* item : items) {
+      const Item& expected = menus[m][i++];
+      SCOPED_TRACE(expected.label);
+      EXPECT_EQ(item->GetKind(), expected.kind);
+      if (expected.kind == wxITEM_SEPARATOR) continue;
+      EXPECT_EQ(item->GetId(), expected.id);
+      EXPECT_EQ(item->GetItemLabel(), expected.label);
+      // No help of our own; the toolkit supplies one for its stock commands.
+      if (!wxIsStockID(expected.id)) {
+        EXPECT_EQ(item->GetHelp(), "");
+      }
+      if (expected.kind == wxITEM_CHECK) {
+        EXPECT_FALSE(item->IsChecked());
+      }
+    }
+  }
+  EXPECT_EQ(frame->randomMenuItem, bar->FindItem(ctlid::kRandom));
+  EXPECT_EQ(frame->historyMenuItem, bar->FindItem(ctlid::kHistory));
+}
+
+TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
+  Build(texts::kJapanese);
+  wxMenuBar* bar = frame->GetMenuBar();
+  EXPECT_EQ(bar->GetMenuLabel(0), wxString(L"ファイル(&F)"));
+  EXPECT_EQ(bar->FindItem(wxID_SAVEAS)->GetItemLabel(), wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
+  EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
+  EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
+  EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));
+  EXPECT_EQ(frame->layerEnableChecks[2]->GetLabel(), wxString(L"レイヤーOn"));
+  EXPECT_EQ(frame->waveformViews[4]->GetName(), wxString(L"[周波数変調]"));
+  EXPECT_EQ(frame->resultView->GetName(), wxString(L"[最終出力]"));
+  EXPECT_EQ(frame->historyFrame->GetTitle(), wxString(L"履歴"));
+  EXPECT_EQ(frame->randomFrame->GetTitle(), wxString(L"ランダム"));
+}
+
+TEST_F(MainFrameLayoutTest, NotebookHasFourLayerPagesWithSpeakerOffIcons) {
+  Build();
+  wxNotebook* notebook = Find<wxNotebook>(ctlid::kNotebook);
+  ASSERT_EQ(notebook, frame->notebook);
+  EXPECT_EQ(notebook->GetName(), "notebook");
+  EXPECT_TRUE(notebook->HasFlag(wxNB_BOTTOM));
+  ASSERT_EQ(notebook->GetPageCount(), 4u);
+  for (size_t page = 0; page < 4; ++page) {
+    EXPECT_EQ(notebook->GetPageText(page), wxString::Format("Layer%zu", page + 1));  // no space
+    EXPECT_EQ(notebook->GetPageImage(page), MainFrame::kSpeakerOff);
+  }
+  EXPECT_EQ(notebook->GetSelection(), 0);
+  wxImageList* images = notebook->GetImageList();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->GetImageCount(), 2);
+  EXPECT_EQ(images->GetSize(), wxSize(14, 14));
+}
+
+TEST_F(MainFrameLayoutTest, FieldsByIdentifierHaveTheirRangesStepsAndDecimals) {
+  Build();
+  struct DoubleField {
+    const char* what;
+    int id;
+    double minimum, maximum, increment;
+    unsigned decimals;
+    bool wraps;
+  };
+  const DoubleField doubles[] = {
+      {"frequency k=0", 6120, 0.0, 44100.0, 0.1, 1, false},  {"frequency k=11", 6131, 0.0, 44100.0, 0.1, 1, false},
+      {"volume k=5", 6145, 0.0, 200.0, 0.1, 1, false},       {"offset k=7", 6167, 0.0, 100.0, 0.1, 1, true},
+      {"envelope time e=0", 6240, 0.0, 10.0, 0.001, 3, false}, {"envelope time e=11", 6251, 0.0, 10.0, 0.001, 3, false},
+      {"length", 6362, 0.0, 10.0, 0.1, 2, false},
+  };
+  for (const DoubleField& f : doubles) {
+    SCOPED_TRACE(f.what);
+    auto* field = Find<MiniSpinCtrlDouble>(f.id);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetName(), "MiniSpinCtrlDouble");
+    EXPECT_DOUBLE_EQ(field->GetMin(), f.minimum);
+    EXPECT_DOUBLE_EQ(field->GetMax(), f.maximum);
+    EXPECT_DOUBLE_EQ(field->GetIncrement(), f.increment);
+    EXPECT_EQ(field->GetDigits(), f.decimals);
+    EXPECT_EQ(field->HasFlag(wxSP_WRAP), f.wraps);
+    EXPECT_TRUE(field->HasFlag(wxSP_ARROW_KEYS));
+    EXPECT_GE(field->GetSize().x, field->GetMinSize().x);
+  }
+  struct IntField {
+    const char* what;
+    int id;
+    int minimum;
+  };
+  const IntField ints[] = {{"level e=0", 6220, 0}, {"level e=11", 6231, 0}, {"pan L=0", 6300, -100}, {"pan L=3", 6303, -100}};
+  for (const IntField& f : ints) {
+    SCOPED_TRACE(f.what);
+    auto* field = Find<MiniSpinCtrl>(f.id);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetName(), "MiniSpinCtrl");
+    EXPECT_EQ(field->GetMin(), f.minimum);
+    EXPECT_EQ(field->GetMax(), 100);
+  }
+  EXPECT_DOUBLE_EQ(frame->frequencyFields[3]->GetValue(), 440.0);
+  EXPECT_DOUBLE_EQ(frame->volumeFields[3]->GetValue(), 50.0);
+  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+}
+
+TEST_F(MainFrameLayoutTest, ControlListsFollowTheIdentifierScheme) {
+  Build();
+  for (int k = 0; k < MainFrame::kOscillators; ++k) {
+    SCOPED_TRACE(k);
+    wxComboBox* selector = frame->waveTypeSelectors[k];
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetId(), k);  // wave type selectors use 0 to 11
+    EXPECT_EQ(selector->GetName(), "comboBox");
+    EXPECT_TRUE(selector->HasFlag(wxCB_READONLY));
+    EXPECT_EQ(selector->GetCount(), 17u);
+    EXPECT_EQ(selector->GetValue(), "None");
+    EXPECT_EQ(selector->GetString(16), "Saw_8");
+    EXPECT_EQ(frame->reverseChecks[k]->GetId(), 6020 + k);
+    EXPECT_EQ(frame->reverseChecks[k]->GetName(), "check");
+    EXPECT_EQ(frame->div2Buttons[k]->GetId(), 6040 + k);
+    EXPECT_EQ(frame->flatButtons[k]->GetId(), 6060 + k);
+    EXPECT_EQ(frame->mul2Buttons[k]->GetId(), 6080 + k);
+    EXPECT_EQ(frame->sharpButtons[k]->GetId(), 6100 + k);
+    EXPECT_EQ(frame->sharpButtons[k]->GetName(), "button");
+    EXPECT_EQ(frame->frequencyFields[k]->GetId(), 6120 + k);
+    EXPECT_EQ(frame->volumeFields[k]->GetId(), 6140 + k);
+    EXPECT_EQ(frame->offsetFields[k]->GetId(), 6160 + k);
+    EXPECT_EQ(frame->envelopeLevelFields[k]->GetId(), 6220 + k);
+    EXPECT_EQ(frame->envelopeTimeFields[k]->GetId(), 6240 + k);
+    // The view of oscillator k sits on page k / 3 and shows its own preview.
+    WaveformController* view = frame->waveformViews[k];
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetId(), 6280 + k);
+    EXPECT_EQ(view->sound, &frame->oscillatorPreviews[k]);
+    EXPECT_EQ(view->GetParent(), frame->notebook->GetPage(k / 3));
+    const char* titles[] = {"[Main]", "[FM]", "[Volume]"};
+    EXPECT_EQ(view->GetName(), titles[k % 3]);
+  }
+  for (int layer = 0; layer < MainFrame::kLayers; ++layer) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(frame->panFields[layer]->GetId(), 6300 + layer);
+    wxCheckBox* enable = frame->layerEnableChecks[layer];
+    EXPECT_EQ(enable->GetId(), 6260 + layer);
+    EXPECT_FALSE(enable->GetValue());
+    EXPECT_EQ(enable->GetLabel(), "Layer Enable");
+    EXPECT_TRUE(enable->GetParent()->HasFlag(wxBORDER_RAISED));  // framed by a raised panel
+    EnvelopeMonitor* envelope = frame->envelopeViews[layer];
+    EXPECT_EQ(envelope->GetId(), 6340 + layer);
+    EXPECT_EQ(envelope->GetName(), "[Envelope]");
+    EXPECT_EQ(envelope->sound, &frame->layerPreviews[layer]);
+  }
+  EXPECT_EQ(frame->oscillatorPreviews.capacity(), 12u);
+  EXPECT_EQ(frame->layerPreviews.capacity(), 4u);
+
+  EXPECT_EQ(Find<wxCheckBox>(ctlid::kAutoBuild), frame->autoBuildCheck);
+  EXPECT_EQ(frame->autoBuildCheck->GetLabel(), "Auto Build+Play");
+  auto* build = Find<wxButton>(ctlid::kBuildPlay);
+  ASSERT_NE(build, nullptr);
+  EXPECT_EQ(build->GetLabel(), "Build+Play");
+  EXPECT_EQ(build->GetName(), "button");
+  EXPECT_EQ(Find<ResultMonitor>(ctlid::kResultView), frame->resultView);
+  EXPECT_EQ(frame->resultView->sound, &frame->result);
+  ASSERT_EQ(Find<SoundKeyboard>(ctlid::kKeyboard), frame->keyboard);
+  EXPECT_EQ(frame->keyboard->GetName(), "panel");
+  EXPECT_EQ(frame->keyboard->sound, &frame->result);
+}
+
+TEST_F(MainFrameLayoutTest, FrameSizeAndGrowthFollowTheSizers) {
+  Build();
+  frame->Show();
+  guitest::ProcessPendingEvents();
+  wxWindow* mainPanel = frame->notebook->GetParent();
+  const wxSize minimum = mainPanel->GetSizer()->GetMinSize();
+  EXPECT_EQ(frame->GetClientSize(), wxSize(2 * minimum.x, minimum.y));
+
+  const int digitHeight = frame->GetTextExtent("9").y;
+  EXPECT_EQ(frame->keyboard->GetMinSize().y, 3 * digitHeight);
+
+  // Extra height goes 4 : 1 to the notebook and the bottom row; the keyboard keeps its height.
+  const int notebookBefore = frame->notebook->GetSize().y;
+  const int resultBefore = frame->resultView->GetSize().y;
+  const int keyboardBefore = frame->keyboard->GetSize().y;
+  frame->SetClientSize(frame->GetClientSize() + wxSize(0, 500));
+  guitest::ProcessPendingEvents();
+  const int notebookGrowth = frame->notebook->GetSize().y - notebookBefore;
+  const int resultGrowth = frame->resultView->GetSize().y - resultBefore;
+  EXPECT_NEAR(notebookGrowth, 400, 2);
+  EXPECT_NEAR(resultGrowth, 100, 2);
+  EXPECT_EQ(frame->keyboard->GetSize().y, keyboardBefore);
+}
+
+TEST_F(MainFrameLayoutTest, AuxiliaryWindowsExistHiddenWithTheirSize) {
+  Build();
+  ASSERT_NE(frame->historyFrame, nullptr);
+  ASSERT_NE(frame->randomFrame, nullptr);
+  EXPECT_EQ(frame->historyFrame->GetParent(), frame.get());
+  EXPECT_EQ(frame->randomFrame->GetParent(), frame.get());
+  EXPECT_FALSE(frame->historyFrame->IsShown());
+  EXPECT_FALSE(frame->randomFrame->IsShown());
+  const wxSize line = frame->GetTextExtent("[99999][kestrune.gralmix][99:99:99][hoge]");
+  EXPECT_EQ(frame->historyFrame->GetSize(), wxSize(line.x, 20 * line.y));
+}
+
+TEST_F(MainFrameLayoutTest, FrameStyleNameAndIcon) {
+  Build();
+  EXPECT_EQ(frame->GetName(), "frame");
+  EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
+  EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_EQ(frame->GetIcons().GetIconCount(), 3u);
+  EXPECT_TRUE(frame->sharpBitmap.IsOk());
+  EXPECT_TRUE(frame->speakerOnBitmap.IsOk());
+  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_STEREO);
+  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_44100);
+  EXPECT_EQ(frame->buildBitsPerSample, gmxio::GMXSAMPLEBIT_16);
+}
+
+TEST(MainFrameSeed, EachWordComesFromThePreviousOne) {
+  // word i = 1812433253 * (previous xor (previous >> 30)) + i + 1, modulo 2^32.
+  using State = std::array<std::uint32_t, 4>;
+  EXPECT_EQ(MainFrame::SeedRandomState(0), (State{1u, 1812433255u, 1900727105u, 1208447044u}));
+  EXPECT_EQ(MainFrame::SeedRandomState(123456789u), (State{2139825738u, 2037464729u, 1515522555u, 3820599718u}));
+}
+
+}  // namespace
