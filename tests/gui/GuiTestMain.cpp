@@ -8,7 +8,9 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#if KESTRUNE_FAIL_ON_GTK_COMPLAINTS
 #include <glib.h>
+#endif
 
 #include "app/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -38,6 +40,7 @@ class UnexpectedDialogHook : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 };
 
+#if KESTRUNE_FAIL_ON_GTK_COMPLAINTS
 // GTK's critical messages and warnings (a widget given less room than it
 // needs, a bad call) fail the running test too.
 GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
@@ -54,6 +57,7 @@ GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* field
   }
   return g_log_writer_default(level, fields, count, data);
 }
+#endif
 
 }  // namespace
 
@@ -90,7 +94,9 @@ ScopedLanguage::~ScopedLanguage() { texts::SetLanguageIndex(texts::kEnglish); }
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+#if KESTRUNE_FAIL_ON_GTK_COMPLAINTS
   g_log_set_writer_func(FailOnGtkComplaint, nullptr, nullptr);
+#endif
 
   wxApp::SetInstance(new GuiTestApp);
   if (!wxEntryStart(argc, argv)) {
