@@ -1,5 +1,5 @@
 // Rendering speed of the engine: the longest and busiest design at the highest quality, and a
-// typical short design.
+// typical short design. For stable figures run with --benchmark_repetitions=10.
 
 #include "BuildNoise.h"
 #include "NoiseBuilder.h"
@@ -59,6 +59,17 @@ std::vector<std::uint8_t> WorstCase() {
     return b.data;
 }
 
+// 10 s, four layers whose oscillators are all random kinds, FM at 200 %.
+std::vector<std::uint8_t> AllRandom() {
+    Bytes b;
+    b.Header(441000, 4);
+    for (int i = 0; i < 4; ++i) {
+        b.Raw({0x7C}).Envelope({{10, 100}, {5000, 70}, {4990, 0}}).Raw({i * 30 - 45})
+            .Osc(4, 4400 + 1000 * i, 2000).Osc(4, 350 + 100 * i, 2000, 250).Osc(8 - 4 * (i & 1), 30, 1500);
+    }
+    return b.data;
+}
+
 // 1 s, two layers.
 std::vector<std::uint8_t> Typical() {
     Bytes b;
@@ -93,6 +104,9 @@ void RenderDesign(benchmark::State& state, const std::vector<std::uint8_t>& byte
 void BM_RenderWorstCase(benchmark::State& state) {
     RenderDesign(state, WorstCase(), 2, 44100, 16);
 }
+void BM_RenderAllRandom(benchmark::State& state) {
+    RenderDesign(state, AllRandom(), 2, 44100, 16);
+}
 void BM_RenderTypical(benchmark::State& state) {
     RenderDesign(state, Typical(), 2, 44100, 16);
 }
@@ -108,7 +122,8 @@ void BM_BuildTables(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderWorstCase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderTypical)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderWorstCaseMono8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderAllRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWorstCaseMono8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTables)->Unit(benchmark::kMillisecond);

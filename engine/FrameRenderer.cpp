@@ -12,7 +12,7 @@ namespace noise {
 
 namespace {
 
-constexpr int kBlock = 256;  // even: the sums are computed two frames at a time
+constexpr int kBlock = 512;  // even: the sums are computed two frames at a time
 
 // Two doubles handled by one instruction (SSE2 on x86-64). Each lane is rounded exactly like
 // a scalar operation, so results are the same bit for bit.
