@@ -42,18 +42,18 @@ private:
 };
 
 void AddOscillator(Dice& dice, DesignBytes& d) {
-    const std::uint32_t specialFreq[] = {0, 1, 10, 1000, 4400, 441000, 441001, 4000000000u};
-    const std::uint32_t specialOffset[] = {0, 1, 500, 999, 1000, 1001};
+    const std::uint32_t edgeFreq[] = {0, 1, 10, 1000, 4400, 441000, 441001, 4000000000u};
+    const std::uint32_t edgeOffset[] = {0, 1, 500, 999, 1000, 1001};
     int type = static_cast<int>(dice.Below(17));
     if (dice.Below(4) == 0) type = dice.Below(2) ? WaveRandom : WaveRandom2;
-    const std::uint32_t freq = dice.Below(3) == 0 ? dice.Pick(specialFreq) : dice.Below(60000);
-    const std::uint32_t vol = dice.Below(4) == 0 ? dice.Pick(specialFreq) : dice.Below(2200);
-    const std::uint32_t off = dice.Below(2) == 0 ? dice.Pick(specialOffset) : dice.Below(1000);
+    const std::uint32_t freq = dice.Below(3) == 0 ? dice.Pick(edgeFreq) : dice.Below(60000);
+    const std::uint32_t vol = dice.Below(4) == 0 ? dice.Pick(edgeFreq) : dice.Below(2200);
+    const std::uint32_t off = dice.Below(2) == 0 ? dice.Pick(edgeOffset) : dice.Below(1000);
     d.Osc(type, freq, vol, off, static_cast<int>(dice.Below(3)));
 }
 
 DesignBytes RandomDesign(Dice& dice, std::uint32_t maxSamples) {
-    const std::uint32_t specialX[] = {0, 0, 1, 2, 10, 10000, 20000, 0xFFFFFFFFu};
+    const std::uint32_t edgeX[] = {0, 0, 1, 2, 10, 10000, 20000, 0xFFFFFFFFu};
     const int layers = static_cast<int>(dice.Below(5));
     DesignBytes d = DesignBytes().Header(dice.Below(maxSamples), layers);
     for (int l = 0; l < layers; ++l) {
@@ -64,7 +64,7 @@ DesignBytes RandomDesign(Dice& dice, std::uint32_t maxSamples) {
             const int points = static_cast<int>(dice.Below(4));
             d.Varint(points);
             for (int p = 0; p < points; ++p) {
-                d.Varint(dice.Below(2) ? dice.Pick(specialX) : dice.Below(300));
+                d.Varint(dice.Below(2) ? dice.Pick(edgeX) : dice.Below(300));
                 d.Varint(dice.Below(8) == 0 ? dice.Below(300) : dice.Below(101));
             }
         }
