@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <chrono>
+#include <cmath>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -27,6 +28,7 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
@@ -67,6 +69,29 @@ MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text
 // Separator between the oscillator blocks: a thin themed panel.
 wxPanel* MakeSeparator(wxWindow* parent, int height) {
   return new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME);
+}
+
+// Sample counts are always counted at 44100 samples per second.
+constexpr int kCountRate = gmxio::GralmixSound::kSamplesPerSecond;
+
+// The envelope of a new or reset layer: (100, 0.0 s), (100, 0.1 s), (100, 0.1 s).
+constexpr int kDefaultLevels[3] = {100, 100, 100};
+constexpr double kDefaultTimes[3] = {0.0, 0.1, 0.1};
+
+// Length field (seconds) to samples, rounded half away from zero.
+int SamplesFromLength(double seconds) {
+  const double samples = seconds * kCountRate;
+  return static_cast<int>(samples > 0 ? std::floor(samples + 0.5) : std::ceil(samples - 0.5));
+}
+
+bool SameQuality(const gmxio::GralmixSound& a, const gmxio::GralmixSound& b) {
+  return a.channels == b.channels && a.samplesPerSecond == b.samplesPerSecond && a.bitsPerSample == b.bitsPerSample;
+}
+
+// Index of the selected wave type; a selector without a selection counts as "None".
+int SelectedWaveType(const wxComboBox* selector) {
+  const int selection = selector->GetSelection();
+  return selection >= 0 && selection < texts::kWaveTypeNameCount ? selection : 0;
 }
 
 std::uint32_t MillisecondTick() {
@@ -369,18 +394,67 @@ void MainFrame::BindControlRanges() {
   Bind(wxEVT_BUTTON, &MainFrame::GenerateRandomDesign, this, ctlid::kRandomGenerate);
 }
 
-// ---- Operations of the editing logic and the file commands (to be filled in).
+// ---- Operations of the editing logic.
 
-void MainFrame::LoadDesignToControls(const gmxio::GralmixSound&) {
-  // Shows a document in the controls.
+void MainFrame::SetTabImage(int layer, bool on) { notebook->SetPageImage(layer, on ? kSpeakerOn : kSpeakerOff); }
+
+void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
+  for (int p = 0; p < 3; ++p) {
+    envelopeLevelFields[3 * layer + p]->SetValue(levels[p]);
+    envelopeTimeFields[3 * layer + p]->SetValue(times[p]);
+  }
+}
+
+void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) {
+  // Setting the text of a read-only selector selects that choice; it sends no event.
+  if (oscillator.type >= 0 && oscillator.type < texts::kWaveTypeNameCount)
+    waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[oscillator.type]);
+  reverseChecks[k]->SetValue(oscillator.reverse);
+  volumeFields[k]->SetValue(oscillator.volume);
+  offsetFields[k]->SetValue(oscillator.offset);
+  frequencyFields[k]->SetValue(oscillator.frequency);
+}
+
+void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const gmxio::SoundLayer& source = sound.layers[layer];
+    for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
+    if (sound.layerEnabled[layer]) {
+      int levels[3];
+      double times[3];
+      for (int p = 0; p < 3; ++p) {
+        levels[p] = source.points[p].level;
+        times[p] = source.points[p].time;
+      }
+      SetEnvelopeFields(layer, levels, times);
+    } else {
+      SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
+      UpdateEnvelopeView(layer);
+    }
+    UpdateEnvelopeView(layer);
+    panFields[layer]->SetValue(source.pan);
+    layerEnableChecks[layer]->SetValue(sound.layerEnabled[layer]);
+    SetTabImage(layer, layerEnableChecks[layer]->GetValue());
+  }
+  // The count read as unsigned, so a negative count shows as a long sound that the field limits.
+  lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) / static_cast<double>(kCountRate));
 }
 
 void MainFrame::ResetDesign() {
-  // Shows the default design and requests a silent build.
+  const gmxio::GralmixSound defaults;
+  LoadDesignToControls(defaults);
+  for (int layer = 0; layer < kLayers; ++layer) {
+    SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
+    UpdateEnvelopeView(layer);
+  }
+  lengthField->SetValue(1.0);
+  pendingActions = ForceBuild | NoHistory | MarkSaved;
 }
 
 void MainFrame::StartUntitledDesign() {
-  // ResetDesign, then names the design "<untitled N>".
+  ResetDesign();
+  ++untitledCounter;
+  documentName = wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), untitledCounter);
 }
 
 bool MainFrame::AskSaveChanges() {
@@ -388,32 +462,189 @@ bool MainFrame::AskSaveChanges() {
   return true;
 }
 
-void MainFrame::ReadDesignFromControls(gmxio::GralmixSound&) {
-  // Fills a document from all controls.
+void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
+  // Only what counts is read: a switched-off layer, or an oscillator set to "None", keeps the
+  // defaults, so its settings never make the design differ.
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const bool enabled = layerEnableChecks[layer]->GetValue();
+    sound.layerEnabled[layer] = enabled;
+    if (!enabled) continue;
+    gmxio::SoundLayer& target = sound.layers[layer];
+    target.pan = panFields[layer]->GetValue();
+    for (int p = 0; p < 3; ++p) {
+      target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
+      target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
+    }
+    for (int j = 0; j < 3; ++j) {
+      const int k = 3 * layer + j;
+      gmxio::SoundOscillator& oscillator = target.Oscillator(j);
+      oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
+      if (oscillator.type == 0) continue;
+      oscillator.reverse = reverseChecks[k]->GetValue();
+      oscillator.volume = volumeFields[k]->GetValue();
+      oscillator.offset = offsetFields[k]->GetValue();
+      oscillator.frequency = frequencyFields[k]->GetValue();
+    }
+  }
+  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
+  sound.channels = buildChannels;
+  sound.samplesPerSecond = buildSamplesPerSecond;
+  sound.bitsPerSample = buildBitsPerSample;
 }
 
-void MainFrame::CopyLayerFromControls(int, gmxio::GralmixSound&) {
-  // Writes a layer's controls into layer 0 of the document.
+void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
+  gmxio::SoundLayer& target = sound.layers[0];
+  for (int j = 0; j < 3; ++j) {
+    const int k = 3 * layer + j;
+    gmxio::SoundOscillator& oscillator = target.Oscillator(j);
+    oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
+    oscillator.reverse = reverseChecks[k]->GetValue();
+    oscillator.frequency = frequencyFields[k]->GetValue();
+    oscillator.volume = volumeFields[k]->GetValue();
+    oscillator.offset = offsetFields[k]->GetValue();
+  }
+  for (int p = 0; p < 3; ++p) {
+    target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
+    target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
+  }
+  sound.layerEnabled[0] = layerEnableChecks[layer]->GetValue();
+  target.pan = panFields[layer]->GetValue();
+  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
+  sound.channels = buildChannels;
+  sound.samplesPerSecond = buildSamplesPerSecond;
+  sound.bitsPerSample = buildBitsPerSample;
 }
 
-void MainFrame::PasteLayerToControls(const gmxio::GralmixSound&, int) {
-  // Shows layer 0 of the document in a layer's controls.
+void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer) {
+  if (layer < 0 || layer >= kLayers) return;
+  const gmxio::SoundLayer& source = sound.layers[0];
+  for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
+  int levels[3];
+  double times[3];
+  for (int p = 0; p < 3; ++p) {
+    levels[p] = source.points[p].level;
+    times[p] = source.points[p].time;
+  }
+  SetEnvelopeFields(layer, levels, times);
+  UpdateEnvelopeView(layer);
+  panFields[layer]->SetValue(source.pan);
+  // The Layer Enable box and the tab stay as they are: a pasted switched-off layer stays off.
 }
 
-void MainFrame::UpdateEnvelopeView(int) {
-  // Hands a layer's envelope fields to its envelope view and repaints it.
+void MainFrame::UpdateEnvelopeView(int layer) {
+  std::vector<int> levels(3);
+  std::vector<double> times(3);
+  for (int p = 0; p < 3; ++p) {
+    levels[p] = envelopeLevelFields[3 * layer + p]->GetValue();
+    times[p] = envelopeTimeFields[3 * layer + p]->GetValue();
+  }
+  envelopeViews[layer]->SetEnvelope(levels, times);
+  envelopeViews[layer]->Refresh(false);
+}
+
+void MainFrame::MakeOscillatorPreview(int k, gmxio::GralmixSound& sound) {
+  // The wave alone, whatever its layer's switch: layer 0's main oscillator at full level for the
+  // whole 10 s the envelope can span; point 2 keeps the default.
+  sound.layerEnabled[0] = true;
+  gmxio::SoundLayer& layer = sound.layers[0];
+  layer.main.type = SelectedWaveType(waveTypeSelectors[k]);
+  layer.main.reverse = reverseChecks[k]->GetValue();
+  layer.main.volume = volumeFields[k]->GetValue();
+  layer.main.offset = offsetFields[k]->GetValue();
+  layer.main.frequency = frequencyFields[k]->GetValue();
+  layer.points[0].time = 0.0;
+  layer.points[0].level = 100;
+  layer.points[1].time = 10.0;
+  layer.points[1].level = 100;
+  sound.channels = gmxio::GMXCHANNEL_MONO;
+  sound.samplesPerSecond = buildSamplesPerSecond;
+  sound.bitsPerSample = buildBitsPerSample;
+  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
+}
+
+bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable) {
+  if (SameQuality(stored, fresh) && gmxio::GralmixSound::SameDesign(stored, fresh)) return false;
+  stored = fresh;
+  if (buildable)
+    stored.Build();
+  else
+    stored.pcmSize = 0;  // nothing to render: the view shows its placeholder
+  return true;
 }
 
 void MainFrame::SyncDesign() {
-  // Takes the design over from the controls and rebuilds changed previews.
+  gmxio::GralmixSound candidate;
+  ReadDesignFromControls(candidate);
+  if (!gmxio::GralmixSound::SameDesign(candidate, editedDesign)) {
+    editedDesign = candidate;
+    changed = true;
+  } else if (!SameQuality(candidate, editedDesign)) {
+    // A quality-only change rebuilds, but a build in this pass records no history entry.
+    editedDesign = candidate;
+    pendingActions |= NoHistory;
+    changed = true;
+  }
+
+  for (int k = 0; k < kOscillators; ++k) {
+    gmxio::GralmixSound preview;
+    MakeOscillatorPreview(k, preview);
+    if (RefreshPreview(oscillatorPreviews[k], preview, preview.layers[0].main.type != 0))
+      waveformViews[k]->Refresh(false);
+  }
+  for (int layer = 0; layer < kLayers; ++layer) {
+    gmxio::GralmixSound preview;
+    CopyLayerFromControls(layer, preview);
+    if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0])) envelopeViews[layer]->Refresh(false);
+  }
 }
 
 void MainFrame::ProcessPendingActions() {
-  // Builds, records and plays as the pending actions request, then clears them.
+  const unsigned actions = pendingActions;
+  const bool build = (changed && (actions & BuildIfChanged)) || (actions & ForceBuild);
+  if (build) {
+    result = editedDesign;
+    result.Build();
+    resultView->Refresh(false);
+    changed = false;
+    saved = false;
+    if (!(actions & NoHistory) && historyFrame != nullptr)
+      historyFrame->AddEntry(documentName, (actions & MarkSaved) != 0, editedDesign);
+    if (actions & MarkSaved) saved = true;
+    if ((actions & (PlayIfBuilt | Play)) && result.pcmSize != 0) result.Play(1.0);
+  } else if ((actions & Play) && result.pcmSize != 0) {
+    result.Play(1.0);
+  }
+  pendingActions = 0;
 }
 
 void MainFrame::UpdateTitle() {
-  // Title from the document name and the saved flag.
+  const wxString title = texts::ComposeWindowTitle(documentName, saved);
+  // Setting an unchanged title would still reach the window system on every pass.
+  if (GetTitle() != title) SetTitle(title);
+}
+
+void MainFrame::UpdateWindowMenuChecks() {
+  // Only ever removes a mark: a window hidden by its close box loses its check mark here.
+  if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked())
+    historyMenuItem->Check(false);
+  if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked())
+    randomMenuItem->Check(false);
+}
+
+void MainFrame::IdlePass() {
+  SyncDesign();
+  UpdateTitle();
+  if (autoBuildCheck->GetValue()) pendingActions |= BuildIfChanged | PlayIfBuilt;
+  ProcessPendingActions();
+  UpdateWindowMenuChecks();
+}
+
+void MainFrame::SetFrequencyField(int k, double value) {
+  MiniSpinCtrlDouble* field = frequencyFields[k];
+  // The field limits and rounds too; limiting here keeps that independent of the toolkit.
+  if (value < field->GetMin()) value = field->GetMin();
+  if (value > field->GetMax()) value = field->GetMax();
+  field->SetValue(value);
 }
 
 void MainFrame::ApplySettingsFile() {
@@ -431,12 +662,43 @@ void MainFrame::OnNew(wxCommandEvent&) {}        // new design
 
 void MainFrame::OnExit(wxCommandEvent&) { Close(); }
 
-void MainFrame::OnLayerCopy(wxCommandEvent&) {}           // copy the selected page's layer
-void MainFrame::OnLayerPaste(wxCommandEvent&) {}          // paste into the selected page's layer
-void MainFrame::OnRandomMenu(wxCommandEvent&) {}          // show or hide the random window
-void MainFrame::OnHistoryMenu(wxCommandEvent&) {}         // show or hide the history window
-void MainFrame::OnEraseHistory(wxCommandEvent&) {}        // clear the history
-void MainFrame::OnBuildQuality(wxCommandEvent&) {}        // build quality dialog
+void MainFrame::OnLayerCopy(wxCommandEvent&) { CopyLayerFromControls(notebook->GetSelection(), layerClipboard); }
+
+void MainFrame::OnLayerPaste(wxCommandEvent&) { PasteLayerToControls(layerClipboard, notebook->GetSelection()); }
+
+void MainFrame::OnRandomMenu(wxCommandEvent&) {
+  if (randomFrame != nullptr) randomFrame->Show(randomMenuItem->IsChecked());
+}
+
+void MainFrame::OnHistoryMenu(wxCommandEvent&) {
+  if (historyFrame != nullptr) historyFrame->Show(historyMenuItem->IsChecked());
+}
+
+void MainFrame::OnEraseHistory(wxCommandEvent&) {}  // clear the history
+
+void MainFrame::OnBuildQuality(wxCommandEvent&) {
+  static constexpr gmxio::GMXSAMPLESPERSEC kRates[3] = {
+      gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
+  const int channelChoice = buildChannels == gmxio::GMXCHANNEL_MONO ? BuildQualityDialog::kMono
+                                                                     : BuildQualityDialog::kStereo;
+  const int bitChoice = buildBitsPerSample == gmxio::GMXSAMPLEBIT_8 ? BuildQualityDialog::k8Bit
+                                                                    : BuildQualityDialog::k16Bit;
+  int rateChoice = BuildQualityDialog::k44100;
+  for (int i = 0; i < 3; ++i)
+    if (buildSamplesPerSecond == kRates[i]) rateChoice = i;
+
+  BuildQualityDialog dialog(this, channelChoice, bitChoice, rateChoice);
+  if (dialog.ShowModal() == wxID_OK) {
+    // The selectors are read-only, so each reports one of its entries.
+    const int channel = dialog.GetChannelChoice();
+    const int bits = dialog.GetBitChoice();
+    const int rate = dialog.GetRateChoice();
+    if (channel >= 0) buildChannels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
+    if (bits >= 0) buildBitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
+    if (rate >= 0 && rate < 3) buildSamplesPerSecond = kRates[rate];
+  }
+  Refresh(false);
+}
 void MainFrame::OnVersionInformation(wxCommandEvent&) {}  // version dialog, modal
 
 // ---- Frame events.
@@ -453,9 +715,11 @@ void MainFrame::OnSize(wxSizeEvent& event) {
   if (keyboard != nullptr) keyboard->Refresh(false);
 }
 
-void MainFrame::OnIdle(wxIdleEvent&) {
-  // The idle pass: SyncDesign, UpdateTitle, Auto Build+Play, ProcessPendingActions,
-  // check marks of the window menu items.
+void MainFrame::OnIdle(wxIdleEvent& event) {
+  // Never RequestMore(): a window left alone must not spin; the next pass comes with the next
+  // idle event.
+  IdlePass();
+  event.Skip();
 }
 
 void MainFrame::OnClose(wxCloseEvent& event) {
@@ -467,22 +731,98 @@ void MainFrame::OnDropFiles(wxDropFilesEvent&) {}  // open the dropped designs
 
 // ---- View events.
 
-void MainFrame::OnWaveformController(WaveformControllerEvent&) {}  // offset, volume and Reverse
-void MainFrame::OnWaveformMonitor(WaveformMonitorEvent&) {}        // one view position for every view
-void MainFrame::OnEnvelopeMonitor(EnvelopeMonitorEvent&) {}        // the layer's envelope fields
-void MainFrame::OnEnvelopePan(wxCommandEvent&) {}                  // the layer's pan field
+void MainFrame::OnWaveformController(WaveformControllerEvent& event) {
+  const int k = event.GetId() - ctlid::kWaveformViewBase;
+  if (k < 0 || k >= kOscillators) return;
+  // A drag to the right moves the wave right, i.e. lowers the offset; it wraps around the range.
+  MiniSpinCtrlDouble* field = offsetFields[k];
+  const double minimum = field->GetMin();
+  const double maximum = field->GetMax();
+  const double width = maximum - minimum;
+  double offset = field->GetValue() - event.dx / 5.0;
+  if (offset < minimum) offset += width;
+  if (offset > maximum) offset -= width;
+  field->SetValue(offset);
+  reverseChecks[k]->SetValue(event.value < 0);
+  volumeFields[k]->SetValue(std::fabs(event.value));
+}
+
+void MainFrame::OnWaveformMonitor(WaveformMonitorEvent& event) {
+  // Every view shows the same stretch of time; the keyboard has no view position.
+  for (auto* view : waveformViews) view->SetView(event.zoom, event.offset);
+  for (auto* view : envelopeViews) view->SetView(event.zoom, event.offset);
+  resultView->SetView(event.zoom, event.offset);
+}
+
+void MainFrame::OnEnvelopeMonitor(EnvelopeMonitorEvent& event) {
+  const int layer = event.GetId() - ctlid::kEnvelopeViewBase;
+  if (layer < 0 || layer >= kLayers) return;
+  // The view already shows these points; it is not updated again.
+  for (int p = 0; p < 3; ++p) {
+    envelopeLevelFields[3 * layer + p]->SetValue(event.levels[p]);
+    envelopeTimeFields[3 * layer + p]->SetValue(event.times[p]);
+  }
+}
+
+void MainFrame::OnEnvelopePan(wxCommandEvent& event) {
+  const int layer = event.GetId() - ctlid::kEnvelopeViewBase;
+  if (layer < 0 || layer >= kLayers) return;
+  panFields[layer]->SetValue(event.GetInt());  // the field limits it to -100..100
+}
 
 // ---- Bound by identifier range.
 
-void MainFrame::OnWaveTypeSelected(wxCommandEvent&) {}  // a main wave switches its layer on
-void MainFrame::OnDiv2(wxCommandEvent&) {}              // halve the frequency
-void MainFrame::OnFlat(wxCommandEvent&) {}              // a semitone down
-void MainFrame::OnMul2(wxCommandEvent&) {}              // double the frequency
-void MainFrame::OnSharp(wxCommandEvent&) {}             // a semitone up
-void MainFrame::OnEnvelopeLevelChanged(wxSpinEvent&) {}      // redraw the layer's envelope view
-void MainFrame::OnEnvelopeTimeChanged(wxSpinDoubleEvent&) {} // redraw the layer's envelope view
-void MainFrame::OnLayerEnable(wxCommandEvent&) {}       // the layer's tab icon
-void MainFrame::OnBuildPlay(wxCommandEvent&) {}         // request build and play
+void MainFrame::OnWaveTypeSelected(wxCommandEvent& event) {
+  // Choosing a wave for a layer's main oscillator switches the layer on; "None", or a wave for
+  // the FM or volume oscillator, changes nothing else.
+  const int k = event.GetId() - ctlid::kWaveTypeBase;
+  if (k < 0 || k >= kOscillators || k % 3 != 0) return;
+  if (SelectedWaveType(waveTypeSelectors[k]) == 0) return;
+  layerEnableChecks[k / 3]->SetValue(true);
+  SetTabImage(k / 3, true);
+}
+
+// The frequency buttons: x 0.5, / 2^(1/12), x 2, x 2^(1/12). The field shows one decimal, so
+// 440.0 -> sharp -> 466.2 -> flat -> 440.0.
+void MainFrame::OnDiv2(wxCommandEvent& event) {
+  const int k = event.GetId() - ctlid::kDiv2Base;
+  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() * 0.5);
+}
+
+void MainFrame::OnFlat(wxCommandEvent& event) {
+  const int k = event.GetId() - ctlid::kFlatBase;
+  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() / std::pow(2.0, 1.0 / 12.0));
+}
+
+void MainFrame::OnMul2(wxCommandEvent& event) {
+  const int k = event.GetId() - ctlid::kMul2Base;
+  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() * 2.0);
+}
+
+void MainFrame::OnSharp(wxCommandEvent& event) {
+  const int k = event.GetId() - ctlid::kSharpBase;
+  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() * std::pow(2.0, 1.0 / 12.0));
+}
+
+void MainFrame::OnEnvelopeLevelChanged(wxSpinEvent& event) {
+  const int e = event.GetId() - ctlid::kEnvelopeLevelBase;
+  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(e / 3);
+}
+
+void MainFrame::OnEnvelopeTimeChanged(wxSpinDoubleEvent& event) {
+  const int e = event.GetId() - ctlid::kEnvelopeTimeBase;
+  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(e / 3);
+}
+
+void MainFrame::OnLayerEnable(wxCommandEvent& event) {
+  const int layer = event.GetId() - ctlid::kLayerEnableBase;
+  if (layer >= 0 && layer < kLayers) SetTabImage(layer, layerEnableChecks[layer]->GetValue());
+}
+
+void MainFrame::OnBuildPlay(wxCommandEvent&) {
+  // Replaces whatever was pending: play even when nothing changed, build only when it did.
+  pendingActions = Play | BuildIfChanged;
+}
 
 void MainFrame::OnSpinConsumed(wxSpinEvent&) {}  // pan changes need no handler: the idle pass reads them
 void MainFrame::OnSpinDoubleConsumed(wxSpinDoubleEvent&) {}  // likewise the length

@@ -73,6 +73,15 @@ class MainFrame : public wxFrame {
   void SyncDesign();
   void ProcessPendingActions();
   void UpdateTitle();
+  // One idle pass: SyncDesign, UpdateTitle, Auto Build+Play, ProcessPendingActions,
+  // UpdateWindowMenuChecks. The idle handler runs it and asks for no further idle events.
+  void IdlePass();
+  // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
+  void UpdateWindowMenuChecks();
+  // Oscillator k's preview: its wave alone as layer 0's main oscillator, flat envelope, mono.
+  void MakeOscillatorPreview(int k, gmxio::GralmixSound& sound);
+  // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
+  void SetFrequencyField(int k, double value);
   // Reads "settings.ini" in the start-up folder and applies it.
   void ApplySettingsFile();
 
@@ -139,6 +148,16 @@ class MainFrame : public wxFrame {
   bool saved = true;     // the design is marked as saved
 
  private:
+  // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
+  // `buildable` says whether it has anything to render. Returns whether it changed.
+  static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable);
+  // Shows an envelope in layer L's envelope fields.
+  void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
+  // Shows one oscillator of a document in oscillator k's controls.
+  void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
+  // Tab L shows the speaker on or off.
+  void SetTabImage(int layer, bool on);
+
   wxMenuBar* BuildMenuBar();
   void BuildLayerPage(wxPanel* page, int layer);
   void BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer);

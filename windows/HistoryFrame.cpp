@@ -38,6 +38,10 @@ std::vector<int> HistoryFrame::GetColumnWidths() const {
   return widths;
 }
 
+void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document) {
+  entries.emplace_back(name, saved, document);
+}
+
 void HistoryFrame::OnSize(wxSizeEvent& event) {
   // The list fills the client area, keeping its position.
   if (list != nullptr) list->SetSize(GetClientSize());

@@ -2,9 +2,12 @@
 // Floating tool window listing the designs met since start-up. Its close box
 // only hides it; it lives as long as the main window, its parent.
 
+#include <deque>
 #include <vector>
 
 #include <wx/frame.h>
+
+#include "windows/HistoryData.h"
 
 class HistoryListCtrl;
 
@@ -23,7 +26,14 @@ class HistoryFrame : public wxFrame {
   // Current widths of columns 0..2; a column that cannot be read is left out.
   std::vector<int> GetColumnWidths() const;
 
+  // Appends an entry: a copy of the document (its built image included), the
+  // name and the saved mark, stamped with the local time. The entry at
+  // position i has the identifier i. (Rows in the list come with the list.)
+  void AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document);
+
   HistoryListCtrl* list = nullptr;
+  // Every entry in the order added; a deque, so adding never copies the older documents.
+  std::deque<HistoryData> entries;
 
  private:
   void OnSize(wxSizeEvent& event);
