@@ -1,0 +1,111 @@
+// Speed of the main window's idle pass, on the real window under a (virtual)
+// display:
+//   BM_IdlePassUnchanged  - a pass that finds nothing changed, on a 10 s
+//                           four-layer stereo design (goal: at most 0.2 ms);
+//   BM_EditToPlay         - from a changed frequency field to the play call with
+//                           Auto Build+Play: the candidate is taken over, the
+//                           oscillator's and the layer's previews and the result
+//                           are rebuilt, and the result is played (goal: at
+//                           most 50 ms).
+// Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_edit_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/MainFrame.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "document/SoundSharedState.h"
+#include "windows/HistoryFrame.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+// 10 s, four layers, each with all three oscillators at work.
+gmxio::GralmixSound BusyDesign() {
+  gmxio::GralmixSound sound;
+  sound.sampleCount = 441000;
+  const int mains[4] = {2, 5, 4, 6};
+  const int fms[4] = {4, 1, 8, 16};
+  const int volumes[4] = {1, 8, 7, 4};
+  const int pans[4] = {-100, 50, 0, -32};
+  for (int layer = 0; layer < 4; ++layer) {
+    sound.layerEnabled[layer] = true;
+    gmxio::SoundLayer& l = sound.layers[layer];
+    l.points[0] = {true, 0.01, 100};
+    l.points[1] = {true, 5.0, 70};
+    l.points[2] = {true, 4.99, 0};
+    l.pan = pans[layer];
+    l.main = {mains[layer], false, 440.0 * (layer + 1), 100.0, 0.0};
+    l.fm = {fms[layer], layer == 1, 35.0 + layer, 200.0, 25.0};
+    l.volume = {volumes[layer], false, 3.0 + layer, 150.0, 0.0};
+  }
+  return sound;
+}
+
+// A window showing the busy design, built, with Auto Build+Play as given.
+MainFrame* MakeFrame(bool autoBuild) {
+  auto* frame = new MainFrame("Kestrune");
+  frame->LoadDesignToControls(BusyDesign());
+  frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory;
+  frame->IdlePass();
+  frame->autoBuildCheck->SetValue(autoBuild);
+  frame->IdlePass();
+  return frame;
+}
+
+void DestroyFrame(MainFrame* frame) {
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
+void BM_IdlePassUnchanged(benchmark::State& state) {
+  MainFrame* frame = MakeFrame(true);
+  for (auto _ : state) frame->IdlePass();
+  if (frame->changed || frame->historyFrame->entries.size() > 1) state.SkipWithError("the pass found a change");
+  DestroyFrame(frame);
+}
+BENCHMARK(BM_IdlePassUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_EditToPlay(benchmark::State& state) {
+  MainFrame* frame = MakeFrame(true);
+  const std::size_t entriesBefore = frame->historyFrame->entries.size();
+  bool up = false;
+  for (auto _ : state) {
+    // A frequency the user changed; the pass ends with the play call.
+    up = !up;
+    frame->frequencyFields[3]->SetValue(up ? 880.5 : 880.0);
+    frame->IdlePass();
+  }
+  if (frame->historyFrame->entries.size() - entriesBefore != static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("not every edit was built");
+  DestroyFrame(frame);
+}
+BENCHMARK(BM_EditToPlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+  wxApp::SetInstance(new BenchApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
+    return 1;
+  }
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxTheApp->CallOnInit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  return 0;
+}
