@@ -198,6 +198,8 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
         const std::int16_t* tables[kWaveTypeCount];
         for (int type = 0; type < kWaveTypeCount; ++type) tables[type] = Table(type);
         for (std::size_t i = 0; i < states.size(); ++i) {
+            // Disabled layers are neither clamped nor rendered; their values may be anything.
+            if (!design.layers[i].enabled) continue;
             states[i].Prepare(design.layers[i], samplesPerSecond, tables, RandomTable(),
                              FrequencyTable());
         }

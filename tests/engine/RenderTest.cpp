@@ -108,6 +108,28 @@ TEST_F(RenderTest, RefusesWhatItCannotRender) {
     EXPECT_EQ(notReady.Render(design, 2, 44100, 16), nullptr);
 }
 
+TEST_F(RenderTest, DisabledLayersAreSkippedWhateverTheyHold) {
+    const DesignBytes one = DesignBytes().Header(3000, 1).Raw({0x14}).Envelope({{5, 100}})
+                                .Osc(WaveSaw2, 3330, 1500);
+    DesignSource source(one.bytes.data(), one.bytes.size());
+    NoiseDesign design;
+    ASSERT_EQ(design.Read(source), ResultOk);
+    auto alone = builder.Render(design, 2, 44100, 16);
+
+    NoiseLayer junk;
+    junk.enabled = false;
+    junk.envelope.assign(5, EnvelopePoint{-7, 900});
+    junk.pan = 500;
+    junk.main = Oscillator{99, 1e9f, 1e9f, -5.0f, true};
+    junk.fm.type = -4;
+    design.layers.insert(design.layers.begin(), junk);
+    design.layers.push_back(junk);
+    auto mixed = builder.Render(design, 2, 44100, 16);
+    ASSERT_TRUE(alone && mixed);
+    EXPECT_EQ(mixed->data, alone->data);
+    EXPECT_EQ(design.layers[0].pan, 500);  // not clamped either
+}
+
 TEST_F(RenderTest, SineAt100HzRepeatsEvery441FramesAndHalvesWithoutVolumeOscillator) {
     // Envelope at 100 % from the start, no volume oscillator: a = v / 2.
     const DesignBytes d = DesignBytes().Header(2000, 1).Raw({0x14}).Envelope({{0, 100}})
