@@ -114,7 +114,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
       sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
       sound.Build();
-      if (!sound.HasSound()) {
+      if (!sound.HasImage()) {
         reason = DesignFile::BuildFailure(sound);
       } else if (!sound.WriteWav(out)) {
         reason = "cannot write " + out;

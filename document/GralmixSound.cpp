@@ -354,7 +354,7 @@ void GralmixSound::Build() {
 }
 
 bool GralmixSound::WriteWav(const std::string& fileName) const {
-  if (!HasSound() || image.size() != static_cast<std::size_t>(pcmOffset) + pcmSize) return false;
+  if (!HasImage()) return false;
   return AtomicFile::Write(fileName, image.data(), image.size());
 }
 

@@ -121,6 +121,12 @@ class GralmixSound {
 
   // Convenience views of the built sound.
   bool HasSound() const { return pcmSize > 0; }
+  // True when the image is a complete WAV file from a successful build; a design of zero length
+  // builds a 46-byte image without samples, which is still a valid file to export.
+  bool HasImage() const {
+    return pcmOffset == kWavHeaderSize && pcmSize >= 0 &&
+           image.size() == static_cast<std::size_t>(kWavHeaderSize) + static_cast<std::size_t>(pcmSize);
+  }
   const std::uint8_t* Pcm() const;  // nullptr without a built sound
   static bool IsValidQuality(int channels, int samplesPerSecond, int bitsPerSample);
   bool HasValidQuality() const;

@@ -238,6 +238,15 @@ TEST_F(CliTest, RenderWritesTheWavAtTheChosenQuality) {
   // Same image as a default-quality render written anywhere else.
   EXPECT_EQ(Run({"render", "-q", "tone.gralmix", "-o", "again.wav"}).status, 0);
   EXPECT_EQ(Slurp(Path("again.wav")), wav);
+
+  // A design of zero length (or too short for one frame at 11025 Hz) is a valid, empty sound.
+  Put("empty.gralmix", Design({0x03, 0x00}));
+  const Result empty = Run({"render", "-q", "--rate", "11025", "empty.gralmix", "-o", "empty.wav"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  const std::string header = Slurp(Path("empty.wav"));
+  ASSERT_EQ(header.size(), 46u);
+  EXPECT_EQ(LE(header, 4, 4), 38u);
+  EXPECT_EQ(LE(header, 42, 4), 0u);
 }
 
 TEST_F(CliTest, BatchGoesOnPastBadFilesAndReportsEachOnce) {
