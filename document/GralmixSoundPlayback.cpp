@@ -1,10 +1,60 @@
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+#include "document/AudioDevice.h"
 #include "document/GralmixSound.h"
+#include "document/SoundSharedState.h"
 
 namespace gmxio {
 
-// Placeholder until the audio output lands: nothing plays, so there is nothing to stop.
-void GralmixSound::Stop() {}
+namespace {
 
-void GralmixSound::Play(double /*ratio*/) { Stop(); }
+// Samples per second x ratio, truncated toward zero. A product that is not a
+// positive rate the format can describe (zero, negative, NaN, or so large that
+// the bytes per second overflow) gives 0, which every device refuses.
+int TransposedRate(int samplesPerSecond, double ratio) {
+  const double rate = samplesPerSecond * ratio;
+  if (!(rate >= 1.0 && rate < INT_MAX / 4)) return 0;
+  return static_cast<int>(rate);
+}
+
+}  // namespace
+
+void GralmixSound::Stop() {
+  // Before the first play there is no device and nothing to stop.
+  AudioDevice* device = SoundSharedState::Instance().outputDevice.get();
+  if (device == nullptr) return;
+  device->Reset();
+  device->Close();
+}
+
+void GralmixSound::Play(double ratio) {
+  Stop();
+  // Only a quality a build produces describes PCM the device can take.
+  if (pcmSize <= 0 || !HasValidQuality()) return;
+  SoundSharedState& shared = SoundSharedState::Instance();
+  std::vector<std::uint8_t>& buffer = shared.playBuffer;
+  if (buffer.empty()) return;
+
+  // The device plays a copy, so this document may change, be rebuilt or be
+  // destroyed while its sound plays. Never more than the buffer holds.
+  const std::size_t copied = std::min(image.size(), buffer.size());
+  std::copy_n(image.begin(), copied, buffer.begin());
+  if (pcmOffset < 0 || static_cast<std::size_t>(pcmOffset) >= copied) return;
+  const std::size_t length =
+      std::min(static_cast<std::size_t>(pcmSize), copied - static_cast<std::size_t>(pcmOffset));
+
+  PcmFormat format;
+  format.channels = channels;
+  format.samplesPerSecond = TransposedRate(samplesPerSecond, ratio);
+  format.bitsPerSample = bitsPerSample;
+  format.blockAlign = bitsPerSample * channels / 8;
+  format.bytesPerSecond = format.blockAlign * format.samplesPerSecond;
+
+  AudioDevice* device = shared.OutputDevice();
+  if (device == nullptr || !device->Open(format)) return;
+  if (device->Prepare(buffer.data() + pcmOffset, length)) device->Write();
+}
 
 }  // namespace gmxio

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "document/GralmixSound.h"
+#include "document/SdlAudioDevice.h"
 
 namespace gmxio {
 
@@ -34,7 +35,7 @@ void SoundSharedState::Acquire() {
   } catch (const std::bad_alloc&) {
     s.builder.reset();
   }
-  // Output device: open it here (once, with a placeholder format).
+  // Output device: made by the first play (OutputDevice), not here.
   ++s.referenceCount;
 }
 
@@ -49,7 +50,8 @@ void SoundSharedState::Release() {
     if (s.releaseDelay_.count() > 0) std::this_thread::sleep_for(s.releaseDelay_);
   }
   std::vector<std::uint8_t>().swap(s.playBuffer);
-  // Output device: close it here.
+  // Output device: closed with the state.
+  s.outputDevice.reset();
   if (s.builder) {
     s.builder->Release();
     s.builder.reset();
@@ -61,5 +63,17 @@ void SoundSharedState::SetReleaseDelay(std::chrono::milliseconds delay) {
 }
 
 std::chrono::milliseconds SoundSharedState::ReleaseDelay() { return Instance().releaseDelay_; }
+
+void SoundSharedState::SetAudioDeviceFactory(AudioDeviceFactory factory) {
+  SoundSharedState& s = Instance();
+  s.outputDevice.reset();
+  s.deviceFactory_ = std::move(factory);
+}
+
+AudioDevice* SoundSharedState::OutputDevice() {
+  if (!outputDevice)
+    outputDevice = deviceFactory_ ? deviceFactory_() : std::make_unique<SdlAudioDevice>();
+  return outputDevice.get();
+}
 
 }  // namespace gmxio

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "document/AudioDevice.h"
 #include "engine/BuildNoise.h"
 #include "engine/NoiseBuilder.h"
 
@@ -41,13 +43,21 @@ class SoundSharedState {
   noise::RenderQuality buildQuality;
 
   // ---- Output device (playback) -------------------------------------------------------------
-  // The playback code keeps its device handle and state here; it is opened in Acquire and closed
-  // in Release at the places marked "output device".
+  // Made by the first play rather than with the state, so documents that never play never touch
+  // the audio system; destroyed with the state. Null until then.
+  std::unique_ptr<AudioDevice> outputDevice;
+  using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
+  // How the device is made: the SDL device unless replaced (tests record instead of playing; an
+  // empty factory restores SDL). Drops the current device, which stops what it plays.
+  static void SetAudioDeviceFactory(AudioDeviceFactory factory);
+  // The device, made on first use.
+  AudioDevice* OutputDevice();
   // -----------------------------------------------------------------------------------------------
 
  private:
   SoundSharedState() = default;
   std::chrono::milliseconds releaseDelay_ = kDefaultReleaseDelay;
+  AudioDeviceFactory deviceFactory_;
 };
 
 }  // namespace gmxio
