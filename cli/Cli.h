@@ -7,7 +7,7 @@
 
 namespace kestrune_cli {
 
-enum ExitStatus { kExitOk = 0, kExitUsage = 1, kExitFileError = 2 };
+enum ExitStatus { kExitOk = 0, kExitUsage = 1, kExitFileError = 2, kExitPlayError = 3 };
 
 constexpr const char* kProgramName = "kestrune-cli";
 
@@ -25,6 +25,11 @@ struct Subcommand {
 
 // Prints "kestrune-cli: FILE: REASON" on stderr.
 void ReportFileError(const std::string& file, const std::string& reason);
+
+// Reads the build quality options --channels, --rate and --bits into the given values (left as
+// they are when an option is absent). False with a one-line reason for a value not allowed.
+bool ParseQuality(const CommandLine& args, int& channels, int& rate, int& bits,
+                  std::string& usageError);
 
 // The usage text shown by --help and after bad arguments.
 const char* UsageText();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <iostream>
 #include <set>
 
@@ -14,23 +13,6 @@ namespace kestrune_cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reads an optional quality option that must be one of the allowed numbers.
-bool ParseChoice(const CommandLine& args, const std::string& name,
-                 std::initializer_list<int> allowed, int& value, std::string& usageError) {
-  if (!args.Has(name)) return true;
-  const std::string& text = args.Value(name);
-  std::string choices;
-  for (const int a : allowed) {
-    if (text == std::to_string(a)) {
-      value = a;
-      return true;
-    }
-    choices += (choices.empty() ? "" : ", ") + std::to_string(a);
-  }
-  usageError = name + " must be one of " + choices + " (not \"" + text + "\")";
-  return false;
-}
 
 std::string Describe(const gmxio::GralmixSound& sound) {
   char text[96];
@@ -56,11 +38,7 @@ Subcommand RenderCommand::Definition() {
 
 int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   int channels = 2, rate = 44100, bits = 16;
-  if (!ParseChoice(args, "--channels", {1, 2}, channels, usageError) ||
-      !ParseChoice(args, "--rate", {11025, 22050, 44100}, rate, usageError) ||
-      !ParseChoice(args, "--bits", {8, 16}, bits, usageError)) {
-    return kExitUsage;
-  }
+  if (!ParseQuality(args, channels, rate, bits, usageError)) return kExitUsage;
   const auto& inputs = args.Inputs();
   const bool toFile = args.Has("--output");
   const bool toFolder = args.Has("--outdir");

@@ -7,6 +7,7 @@
 #include "Cli.h"
 #include "CommandLine.h"
 #include "InfoCommand.h"
+#include "PlayCommand.h"
 #include "RenderCommand.h"
 #include "document/GralmixSound.h"
 #include "document/SoundSharedState.h"
@@ -15,9 +16,9 @@ using namespace kestrune_cli;
 
 namespace {
 
-// Every subcommand the tool knows; a new one (e.g. "play") is one more entry.
+// Every subcommand the tool knows.
 std::vector<Subcommand> Subcommands() {
-  return {RenderCommand::Definition(), InfoCommand::Definition()};
+  return {RenderCommand::Definition(), PlayCommand::Definition(), InfoCommand::Definition()};
 }
 
 int UsageError(const std::string& reason) {
