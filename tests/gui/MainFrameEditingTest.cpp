@@ -1,0 +1,770 @@
+// The editing logic of the real main window: controls set from code as a user
+// would leave them, then an idle pass; checked are the edited design, the
+// result, the previews, the flags, the pending actions, the title, the history
+// entries and what reached the (recording) output device.
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/evtloop.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include "app/ControlIds.h"
+#include "app/MainFrame.h"
+#include "app/TextTables.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/EnvelopeMonitorEvent.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "controls/ResultMonitor.h"
+#include "controls/WaveformController.h"
+#include "controls/WaveformControllerEvent.h"
+#include "controls/WaveformMonitorEvent.h"
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "windows/BuildQualityDialog.h"
+#include "windows/HistoryFrame.h"
+#include "windows/RandomFrame.h"
+
+// Answers the build quality dialog: records the preselected entries, picks new
+// ones and ends with the given identifier.
+struct QualityAnswer {
+  int channel, bits, rate;
+};
+
+template <>
+class wxExpectModal<BuildQualityDialog> : public wxExpectModalBase<BuildQualityDialog> {
+ public:
+  wxExpectModal(int id, QualityAnswer answer, QualityAnswer* shown) : id_(id), answer_(answer), shown_(shown) {}
+
+ protected:
+  int OnInvoked(BuildQualityDialog* dialog) const override {
+    *shown_ = {dialog->GetChannelChoice(), dialog->GetBitChoice(), dialog->GetRateChoice()};
+    dialog->channelSelector->SetSelection(answer_.channel);
+    dialog->bitSelector->SetSelection(answer_.bits);
+    dialog->rateSelector->SetSelection(answer_.rate);
+    return id_;
+  }
+
+ private:
+  int id_;
+  QualityAnswer answer_;
+  QualityAnswer* shown_;
+};
+
+namespace {
+
+using gmxio::AudioDeviceLog;
+using gmxio::GralmixSound;
+
+constexpr int kSine = 1;
+constexpr int kSaw = 2;
+
+class MainFrameEditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+    frame = new MainFrame("Kestrune");
+    Idle();  // the first pass builds the untitled design silently
+    log.calls.clear();
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+
+  // One idle pass, as the event loop gives it.
+  static void Idle() { wxTheApp->ProcessIdle(); }
+
+  // A command event from a control, as a user action sends it; it travels up to the frame.
+  static void Send(wxWindow* source, wxEventType type, int integer = 0) {
+    wxCommandEvent event(type, source->GetId());
+    event.SetEventObject(source);
+    event.SetInt(integer);
+    source->GetEventHandler()->ProcessEvent(event);
+  }
+  void Menu(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+  }
+  void ChooseWave(int k, int type) {
+    frame->waveTypeSelectors[k]->SetSelection(type);
+    Send(frame->waveTypeSelectors[k], wxEVT_COMBOBOX, type);
+  }
+  void ToggleLayer(int layer, bool on) {
+    frame->layerEnableChecks[layer]->SetValue(on);
+    Send(frame->layerEnableChecks[layer], wxEVT_CHECKBOX, on);
+  }
+  void Press(int base, int k) { Send(frame->FindWindow(base + k), wxEVT_BUTTON); }
+  void BuildPlay() { Send(frame->FindWindow(ctlid::kBuildPlay), wxEVT_BUTTON); }
+  void SetAutoBuild(bool on) { frame->autoBuildCheck->SetValue(on); }
+
+  int Plays() const {
+    int plays = 0;
+    for (const auto& call : log.calls) plays += call.kind == AudioDeviceLog::Kind::Write;
+    return plays;
+  }
+  // The bytes handed to the device by the last play.
+  std::size_t LastPlayedLength() const {
+    const auto* prepare = log.Last(AudioDeviceLog::Kind::Prepare);
+    return prepare != nullptr ? prepare->length : 0;
+  }
+  std::size_t HistorySize() const { return frame->historyFrame->entries.size(); }
+  int TabImage(int layer) const { return frame->notebook->GetPageImage(layer); }
+
+  AudioDeviceLog log;
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(MainFrameEditingTest, FirstPassBuildsTheUntitledDesignSilently) {
+  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_EQ(frame->GetTitle(), "<untitled1> - Kestrune");
+  EXPECT_TRUE(frame->saved);
+  EXPECT_FALSE(frame->changed);
+  EXPECT_EQ(frame->pendingActions, 0u);
+  EXPECT_EQ(frame->result.pcmSize, 176400);  // 1 s of stereo 16-bit silence
+  EXPECT_EQ(HistorySize(), 0u);
+  EXPECT_EQ(Plays(), 0);
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, GralmixSound()));
+
+  // The reset design in the controls.
+  for (int e = 0; e < 12; ++e) {
+    EXPECT_EQ(frame->envelopeLevelFields[e]->GetValue(), 100);
+    EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[e]->GetValue(), e % 3 == 0 ? 0.0 : 0.1);
+  }
+  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(frame->waveTypeSelectors[k]->GetValue(), "None");
+    EXPECT_EQ(frame->oscillatorPreviews[k].pcmSize, 0);
+  }
+  for (int layer = 0; layer < 4; ++layer) {
+    EXPECT_EQ(frame->envelopeViews[layer]->levels[1], 100);
+    EXPECT_DOUBLE_EQ(frame->envelopeViews[layer]->times[1], 0.1);
+    EXPECT_EQ(frame->layerPreviews[layer].pcmSize, 0);
+  }
+}
+
+TEST_F(MainFrameEditingTest, IdleHandlerAsksForNoFurtherIdleEvents) {
+  wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  EXPECT_FALSE(idle.MoreRequested());
+  ChooseWave(0, kSine);
+  SetAutoBuild(true);
+  wxIdleEvent busy;
+  frame->ProcessWindowEvent(busy);
+  EXPECT_FALSE(busy.MoreRequested());
+  EXPECT_EQ(Plays(), 1);  // the handler ran the whole pass
+}
+
+// A new user: "Sine" on layer 1, Build+Play, hear it; then Auto Build+Play with sharp.
+TEST_F(MainFrameEditingTest, SineThenBuildPlayThenAutoBuildOnEverySharp) {
+  ChooseWave(0, kSine);
+  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
+  EXPECT_EQ(TabImage(0), MainFrame::kSpeakerOn);
+
+  Idle();
+  EXPECT_TRUE(frame->changed);
+  EXPECT_TRUE(frame->saved);  // nothing built yet
+  EXPECT_EQ(Plays(), 0);
+  EXPECT_EQ(frame->editedDesign.layers[0].main.type, kSine);
+  EXPECT_TRUE(frame->editedDesign.layerEnabled[0]);
+
+  BuildPlay();
+  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::Play | MainFrame::BuildIfChanged));
+  Idle();
+  EXPECT_FALSE(frame->changed);
+  EXPECT_FALSE(frame->saved);
+  Idle();  // the title is composed before the pass builds, so it shows the build a pass later
+  EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(LastPlayedLength(), 176400u);
+  EXPECT_EQ(log.Last(AudioDeviceLog::Kind::Open)->format.samplesPerSecond, 44100);
+  ASSERT_EQ(HistorySize(), 1u);
+  EXPECT_EQ(frame->historyFrame->entries[0].name, "<untitled1>");
+  EXPECT_FALSE(frame->historyFrame->entries[0].saved);
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->historyFrame->entries[0].sound, frame->editedDesign));
+  // A sine is heard: the built data is not silence.
+  const auto* pcm = frame->result.Pcm();
+  ASSERT_NE(pcm, nullptr);
+  bool sound = false;
+  for (int i = 0; i < frame->result.pcmSize && !sound; ++i) sound = pcm[i] != 0;
+  EXPECT_TRUE(sound);
+
+  SetAutoBuild(true);
+  Idle();  // nothing changed: nothing built, nothing played
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(HistorySize(), 1u);
+
+  const double expected[] = {466.2, 493.9, 523.3};
+  for (double frequency : expected) {
+    Press(ctlid::kSharpBase, 0);
+    Idle();
+    EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, frequency);
+    Idle();  // a second pass without an edit adds nothing
+  }
+  EXPECT_EQ(Plays(), 4);
+  EXPECT_EQ(HistorySize(), 4u);
+  EXPECT_EQ(frame->pendingActions, 0u);
+}
+
+// In the running event loop the repaint that a build asks for brings the next idle pass, which
+// puts the unsaved mark into the title without further input.
+TEST_F(MainFrameEditingTest, RunningLoopShowsTheUnsavedMarkAfterABuild) {
+  frame->Show();
+  ChooseWave(0, kSine);
+  BuildPlay();
+  int passes = 0;
+  frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+    ++passes;
+    event.Skip();
+  });
+  wxString title;
+  int passesAtTitle = 0;
+  wxTimer look, stop;
+  wxEventLoop loop;
+  look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    title = frame->GetTitle();
+    passesAtTitle = passes;
+  });
+  stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+  look.StartOnce(400);
+  stop.StartOnce(800);
+  loop.Run();
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(title, "<untitled1>(unsaved) - Kestrune");
+  // Left alone, the passes stop: between the two timers only the first timer's own event
+  // brings one.
+  EXPECT_LE(passes - passesAtTitle, 1);
+}
+
+TEST_F(MainFrameEditingTest, OnlyAMainWaveOtherThanNoneSwitchesTheLayerOn) {
+  ChooseWave(4, kSine);  // FM oscillator of layer 2
+  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  ChooseWave(8, kSaw);  // volume oscillator of layer 3
+  EXPECT_FALSE(frame->layerEnableChecks[2]->GetValue());
+  ChooseWave(3, 0);  // "None" for a main oscillator
+  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  EXPECT_EQ(TabImage(1), MainFrame::kSpeakerOff);
+  ChooseWave(9, kSaw);  // main oscillator of layer 4
+  EXPECT_TRUE(frame->layerEnableChecks[3]->GetValue());
+  EXPECT_EQ(TabImage(3), MainFrame::kSpeakerOn);
+
+  // The user's own switch sets the tab too.
+  ToggleLayer(3, false);
+  EXPECT_EQ(TabImage(3), MainFrame::kSpeakerOff);
+  ToggleLayer(2, true);
+  EXPECT_EQ(TabImage(2), MainFrame::kSpeakerOn);
+}
+
+TEST_F(MainFrameEditingTest, EditsThatCannotBeHeardChangeNothing) {
+  ChooseWave(0, kSine);  // layer 1 on, FM and volume oscillators "None"
+  SetAutoBuild(true);
+  Idle();
+  ASSERT_EQ(Plays(), 1);
+  const std::size_t entries = HistorySize();
+
+  // Layer 2 is off: none of its fields counts.
+  frame->frequencyFields[3]->SetValue(1000.0);
+  frame->waveTypeSelectors[4]->SetSelection(kSaw);
+  frame->panFields[1]->SetValue(-40);
+  frame->envelopeLevelFields[4]->SetValue(10);
+  frame->envelopeTimeFields[5]->SetValue(2.5);
+  // Layer 1's FM oscillator is "None": its frequency, volume, offset and reverse do not count.
+  frame->frequencyFields[1]->SetValue(123.4);
+  frame->volumeFields[1]->SetValue(150.0);
+  frame->offsetFields[1]->SetValue(20.0);
+  frame->reverseChecks[1]->SetValue(true);
+  Idle();
+  EXPECT_FALSE(frame->changed);
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(HistorySize(), entries);
+  // Their previews still follow the controls.
+  EXPECT_EQ(frame->oscillatorPreviews[4].layers[0].main.type, kSaw);
+  EXPECT_GT(frame->oscillatorPreviews[4].pcmSize, 0);
+  EXPECT_DOUBLE_EQ(frame->oscillatorPreviews[1].layers[0].main.frequency, 123.4);
+  EXPECT_EQ(frame->oscillatorPreviews[1].pcmSize, 0);
+
+  // Reverting an edit after it was taken over still counts as a change.
+  SetAutoBuild(false);
+  frame->frequencyFields[0]->SetValue(441.0);
+  Idle();
+  frame->frequencyFields[0]->SetValue(440.0);
+  Idle();
+  EXPECT_TRUE(frame->changed);
+}
+
+TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
+  struct Case {
+    int base;
+    double from, to;
+  };
+  const Case cases[] = {
+      {ctlid::kSharpBase, 440.0, 466.2}, {ctlid::kFlatBase, 466.2, 440.0},   {ctlid::kMul2Base, 440.0, 880.0},
+      {ctlid::kDiv2Base, 440.0, 220.0},  {ctlid::kMul2Base, 44100.0, 44100.0}, {ctlid::kMul2Base, 30000.0, 44100.0},
+      {ctlid::kDiv2Base, 0.1, 0.1},      {ctlid::kDiv2Base, 0.0, 0.0},       {ctlid::kFlatBase, 0.1, 0.1},
+      {ctlid::kSharpBase, 44100.0, 44100.0},
+  };
+  for (const Case& c : cases) {
+    for (int k : {0, 7, 11}) {
+      SCOPED_TRACE(testing::Message() << "button base " << c.base << " k " << k << " from " << c.from);
+      frame->frequencyFields[k]->SetValue(c.from);
+      Press(c.base, k);
+      EXPECT_DOUBLE_EQ(frame->frequencyFields[k]->GetValue(), c.to);
+    }
+  }
+  // Round trip, and the value that reaches the design is the one shown.
+  frame->frequencyFields[0]->SetValue(440.0);
+  ChooseWave(0, kSine);
+  Press(ctlid::kSharpBase, 0);
+  Idle();
+  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 466.2);
+  Press(ctlid::kFlatBase, 0);
+  Idle();
+  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 440.0);
+}
+
+TEST_F(MainFrameEditingTest, BuildPlayWithoutAChangePlaysTheResultWithoutAnEntry) {
+  ChooseWave(0, kSine);
+  BuildPlay();
+  Idle();
+  ASSERT_EQ(Plays(), 1);
+  ASSERT_EQ(HistorySize(), 1u);
+  const std::vector<std::uint8_t> image = frame->result.image;
+
+  BuildPlay();
+  Idle();
+  EXPECT_EQ(Plays(), 2);
+  EXPECT_EQ(HistorySize(), 1u);
+  EXPECT_EQ(frame->result.image, image);
+  EXPECT_EQ(LastPlayedLength(), image.size() - 46);
+
+  // Build+Play replaces other pending bits: a pending forced build is dropped.
+  frame->pendingActions = MainFrame::ForceBuild | MainFrame::MarkSaved;
+  BuildPlay();
+  Idle();
+  EXPECT_EQ(HistorySize(), 1u);
+  EXPECT_FALSE(frame->saved);
+}
+
+TEST_F(MainFrameEditingTest, EditsOnlyMarkTheDesignChangedUntilBuildPlay) {
+  ChooseWave(0, kSine);
+  Idle();
+  frame->volumeFields[0]->SetValue(80.0);
+  Idle();
+  frame->panFields[0]->SetValue(30);
+  Idle();
+  EXPECT_TRUE(frame->changed);
+  EXPECT_EQ(Plays(), 0);
+  EXPECT_EQ(HistorySize(), 0u);
+  EXPECT_EQ(frame->result.pcmSize, 176400);  // still the silent first build
+  BuildPlay();
+  Idle();
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(HistorySize(), 1u);
+  EXPECT_EQ(frame->result.layers[0].pan, 30);
+}
+
+TEST_F(MainFrameEditingTest, PendingActionsCombine) {
+  ChooseWave(0, kSine);
+  Idle();  // changed, not built
+  struct Case {
+    unsigned actions;
+    bool change;
+    bool built, played, entry, savedAfter;
+  };
+  const Case cases[] = {
+      {MainFrame::BuildIfChanged, false, false, false, false, true},
+      {MainFrame::BuildIfChanged, true, true, false, true, false},
+      {MainFrame::ForceBuild, false, true, false, true, false},
+      {MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved, false, true, false, false, true},
+      {MainFrame::ForceBuild | MainFrame::MarkSaved, false, true, false, true, true},
+      {MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory, false, true, true, false, false},
+      {MainFrame::PlayIfBuilt, true, false, false, false, true},
+      {MainFrame::Play | MainFrame::NoHistory, false, false, true, false, true},
+  };
+  double volume = 60.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "actions 0x" << std::hex << c.actions);
+    // Start each case from a saved, built state.
+    frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved;
+    Idle();
+    ASSERT_TRUE(frame->saved);
+    const int plays = Plays();
+    const std::size_t entries = HistorySize();
+    if (c.change) frame->volumeFields[0]->SetValue(volume += 1.0);
+    frame->SyncDesign();
+    frame->result.version = 1;  // a build replaces the result, and with it this mark
+    frame->pendingActions = c.actions;
+    frame->ProcessPendingActions();
+    EXPECT_EQ(frame->result.version != 1, c.built);
+    EXPECT_EQ(Plays() - plays, c.played ? 1 : 0);
+    EXPECT_EQ(HistorySize() - entries, c.entry ? 1u : 0u);
+    if (c.entry) {
+      EXPECT_EQ(frame->historyFrame->entries.back().saved, (c.actions & MainFrame::MarkSaved) != 0);
+    }
+    EXPECT_EQ(frame->saved, c.savedAfter);
+    EXPECT_EQ(frame->pendingActions, 0u);
+  }
+}
+
+TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
+  ChooseWave(0, kSine);
+  ChooseWave(1, kSaw);
+  Idle();
+  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 88200);  // mono, 16 bits, 1 s
+  EXPECT_EQ(frame->oscillatorPreviews[0].channels, gmxio::GMXCHANNEL_MONO);
+  EXPECT_TRUE(frame->oscillatorPreviews[0].layerEnabled[0]);
+  EXPECT_EQ(frame->oscillatorPreviews[0].layers[0].points[1].time, 10.0);
+  EXPECT_EQ(frame->oscillatorPreviews[1].layers[0].main.type, kSaw);  // the FM wave, heard alone
+  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 176400);                  // the layer, stereo
+  EXPECT_EQ(frame->layerPreviews[1].pcmSize, 0);                       // switched off
+
+  // A field the comparison ignores marks which stored previews are replaced.
+  for (auto& preview : frame->oscillatorPreviews) preview.pcmOffset = -7;
+  for (auto& preview : frame->layerPreviews) preview.pcmOffset = -7;
+  frame->offsetFields[1]->SetValue(25.0);
+  Idle();
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(frame->oscillatorPreviews[k].pcmOffset == -7, k != 1) << k;
+  for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(frame->layerPreviews[layer].pcmOffset == -7, layer != 0) << layer;
+  EXPECT_DOUBLE_EQ(frame->oscillatorPreviews[1].layers[0].main.offset, 25.0);
+
+  // The length reaches every preview.
+  frame->lengthField->SetValue(0.5);
+  Idle();
+  EXPECT_EQ(frame->oscillatorPreviews[0].sampleCount, 22050);
+  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 44100);
+  EXPECT_EQ(frame->layerPreviews[3].sampleCount, 22050);
+
+  // A zero length has nothing to render: no preview data, nothing played.
+  SetAutoBuild(true);
+  frame->lengthField->SetValue(0.0);
+  Idle();
+  EXPECT_EQ(frame->editedDesign.sampleCount, 0);
+  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 0);
+  EXPECT_EQ(frame->result.pcmSize, 0);
+  EXPECT_EQ(Plays(), 0);
+}
+
+TEST_F(MainFrameEditingTest, DragOnAWaveformSetsOffsetWithWrapAroundVolumeAndReverse) {
+  struct Case {
+    double offset;
+    int dx;
+    double value;
+    double offsetAfter;
+    double volumeAfter;
+    bool reverseAfter;
+  };
+  const Case cases[] = {
+      {2.0, 25, 120.0, 97.0, 120.0, false},  {99.0, -10, -80.0, 1.0, 80.0, true},
+      {50.0, 10, 0.0, 48.0, 0.0, false},     {0.0, 0, -200.0, 0.0, 200.0, true},
+      {10.0, -3, 250.0, 10.6, 200.0, false},  // beyond the view: the volume field limits it
+  };
+  for (int k : {0, 5, 11}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "k " << k << " offset " << c.offset << " dx " << c.dx);
+      frame->offsetFields[k]->SetValue(c.offset);
+      WaveformControllerEvent drag(frame->waveformViews[k], c.dx, c.value);
+      frame->waveformViews[k]->GetEventHandler()->ProcessEvent(drag);
+      EXPECT_DOUBLE_EQ(frame->offsetFields[k]->GetValue(), c.offsetAfter);
+      EXPECT_DOUBLE_EQ(frame->volumeFields[k]->GetValue(), c.volumeAfter);
+      EXPECT_EQ(frame->reverseChecks[k]->GetValue(), c.reverseAfter);
+    }
+  }
+}
+
+TEST_F(MainFrameEditingTest, ViewMessagesReachTheirFields) {
+  // One view position for every view, whichever view asked.
+  for (wxWindow* sender : {static_cast<wxWindow*>(frame->waveformViews[4]),
+                           static_cast<wxWindow*>(frame->envelopeViews[2]), static_cast<wxWindow*>(frame->resultView)}) {
+    const int zoom = sender == frame->resultView ? 40 : 5;
+    WaveformMonitorEvent position(sender, 0, zoom);
+    sender->GetEventHandler()->ProcessEvent(position);
+    for (auto* view : frame->waveformViews) EXPECT_EQ(view->zoom, zoom);
+    for (auto* view : frame->envelopeViews) EXPECT_EQ(view->zoom, zoom);
+    EXPECT_EQ(frame->resultView->zoom, zoom);
+  }
+
+  // The envelope of layer 3 from its view.
+  EnvelopeMonitorEvent envelope(frame->envelopeViews[2], {80, 50, 0}, {0.012, 1.5, 3.25});
+  frame->envelopeViews[2]->GetEventHandler()->ProcessEvent(envelope);
+  const int levels[] = {80, 50, 0};
+  const double times[] = {0.012, 1.5, 3.25};
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(frame->envelopeLevelFields[6 + p]->GetValue(), levels[p]);
+    EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[6 + p]->GetValue(), times[p]);
+    EXPECT_EQ(frame->envelopeLevelFields[p]->GetValue(), 100);  // other layers untouched
+  }
+
+  // The pan of layer 2 from its view; the field limits values beyond the edges.
+  const int pans[][2] = {{-35, -35}, {100, 100}, {150, 100}, {-130, -100}};
+  for (const auto& pan : pans) {
+    wxCommandEvent event = MakeEnvelopePanEvent(frame->envelopeViews[1], pan[0]);
+    frame->envelopeViews[1]->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(frame->panFields[1]->GetValue(), pan[1]);
+  }
+  EXPECT_EQ(frame->panFields[0]->GetValue(), 0);
+}
+
+TEST_F(MainFrameEditingTest, EnvelopeFieldChangesRedrawTheirLayersView) {
+  frame->envelopeLevelFields[4]->SetValue(42);
+  frame->envelopeTimeFields[5]->SetValue(0.25);
+  EXPECT_EQ(frame->envelopeViews[1]->levels[1], 100);  // set from code: no event yet
+  wxSpinEvent level(wxEVT_SPINCTRL, ctlid::kEnvelopeLevelBase + 4);
+  level.SetEventObject(frame->envelopeLevelFields[4]);
+  frame->envelopeLevelFields[4]->GetEventHandler()->ProcessEvent(level);
+  EXPECT_EQ(frame->envelopeViews[1]->levels[1], 42);
+  EXPECT_DOUBLE_EQ(frame->envelopeViews[1]->times[2], 0.25);
+
+  frame->envelopeTimeFields[9]->SetValue(1.234);
+  wxSpinDoubleEvent time(wxEVT_SPINCTRLDOUBLE, ctlid::kEnvelopeTimeBase + 9);
+  time.SetEventObject(frame->envelopeTimeFields[9]);
+  frame->envelopeTimeFields[9]->GetEventHandler()->ProcessEvent(time);
+  EXPECT_DOUBLE_EQ(frame->envelopeViews[3]->times[0], 1.234);
+}
+
+TEST_F(MainFrameEditingTest, LayerPasteOntoASwitchedOffLayerCountsOnlyOnceItIsOn) {
+  // Before any copy, the clipboard holds the default layer of start-up.
+  frame->notebook->SetSelection(1);
+  frame->frequencyFields[3]->SetValue(999.0);
+  frame->panFields[1]->SetValue(12);
+  Menu(ctlid::kLayerPaste);
+  EXPECT_DOUBLE_EQ(frame->frequencyFields[3]->GetValue(), 440.0);
+  EXPECT_EQ(frame->panFields[1]->GetValue(), 0);
+  EXPECT_EQ(frame->envelopeLevelFields[3]->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[4]->GetValue(), 0.1);
+
+  // Copy a layer that sounds.
+  frame->notebook->SetSelection(0);
+  ChooseWave(0, kSaw);
+  ChooseWave(2, kSine);
+  frame->frequencyFields[0]->SetValue(220.5);
+  frame->reverseChecks[2]->SetValue(true);
+  frame->volumeFields[2]->SetValue(120.0);
+  frame->offsetFields[0]->SetValue(33.3);
+  frame->envelopeLevelFields[1]->SetValue(70);
+  frame->envelopeTimeFields[2]->SetValue(0.5);
+  frame->panFields[0]->SetValue(-60);
+  Menu(ctlid::kLayerCopy);
+  EXPECT_TRUE(frame->layerClipboard.layerEnabled[0]);
+  EXPECT_EQ(frame->layerClipboard.layers[0].main.type, kSaw);
+
+  SetAutoBuild(true);
+  Idle();
+  const int plays = Plays();
+
+  frame->notebook->SetSelection(2);
+  Menu(ctlid::kLayerPaste);
+  EXPECT_EQ(frame->waveTypeSelectors[6]->GetValue(), "Saw");
+  EXPECT_EQ(frame->waveTypeSelectors[8]->GetValue(), "Sine");
+  EXPECT_DOUBLE_EQ(frame->frequencyFields[6]->GetValue(), 220.5);
+  EXPECT_TRUE(frame->reverseChecks[8]->GetValue());
+  EXPECT_EQ(frame->envelopeViews[2]->levels[1], 70);  // the view follows the pasted envelope
+  EXPECT_FALSE(frame->layerEnableChecks[2]->GetValue());
+  EXPECT_EQ(TabImage(2), MainFrame::kSpeakerOff);
+  Idle();
+  EXPECT_FALSE(frame->changed);
+  EXPECT_EQ(Plays(), plays);
+
+  ToggleLayer(2, true);
+  Idle();
+  EXPECT_EQ(Plays(), plays + 1);
+  const gmxio::SoundLayer& pasted = frame->editedDesign.layers[2];
+  const gmxio::SoundLayer& source = frame->editedDesign.layers[0];
+  GralmixSound a, b;
+  a.layers[0] = pasted;
+  b.layers[0] = source;
+  EXPECT_TRUE(GralmixSound::SameDesign(a, b));
+}
+
+TEST_F(MainFrameEditingTest, LoadDesignToControlsShowsADesignThatReadsBackTheSame) {
+  GralmixSound design;
+  design.sampleCount = 123456;  // 2.79945 s: comes back rounded to 0.01 s
+  design.layerEnabled = {true, false, true, false};
+  gmxio::SoundLayer& layer = design.layers[0];
+  layer.points[0] = {true, 0.005, 90};
+  layer.points[1] = {true, 1.25, 40};
+  layer.points[2] = {true, 2.0, 0};
+  layer.pan = -25;
+  layer.main = {kSaw, true, 1234.5, 150.0, 12.3};
+  layer.fm = {kSine, false, 3.0, 200.0, 0.0};
+  design.layers[2].main = {16, false, 44100.0, 0.0, 100.0};
+  design.layers[2].points[0] = {true, 10.0, 100};
+  // A switched-off layer shows the default envelope, but its oscillators as they are.
+  design.layers[1].main = {kSine, false, 880.0, 50.0, 0.0};
+  design.layers[1].points[1] = {true, 5.0, 5};
+
+  frame->LoadDesignToControls(design);
+  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
+  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  EXPECT_EQ(TabImage(0), MainFrame::kSpeakerOn);
+  EXPECT_EQ(TabImage(1), MainFrame::kSpeakerOff);
+  EXPECT_EQ(frame->waveTypeSelectors[3]->GetValue(), "Sine");
+  EXPECT_EQ(frame->envelopeLevelFields[4]->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[4]->GetValue(), 0.1);
+  EXPECT_EQ(frame->envelopeViews[0]->levels[1], 40);
+  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 2.80);
+  EXPECT_EQ(frame->pendingActions, 0u);  // loading requests nothing by itself
+
+  GralmixSound read;
+  frame->ReadDesignFromControls(read);
+  GralmixSound expected = design;
+  expected.sampleCount = 123480;
+  expected.layers[1] = gmxio::SoundLayer();  // switched off: not read
+  EXPECT_TRUE(GralmixSound::SameDesign(read, expected));
+
+  // The edited design follows at the next pass.
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, expected));
+  EXPECT_TRUE(frame->changed);
+}
+
+TEST_F(MainFrameEditingTest, StartUntitledDesignResetsAndNumbersTheNextDesign) {
+  ChooseWave(0, kSine);
+  frame->panFields[0]->SetValue(50);
+  frame->lengthField->SetValue(3.0);
+  frame->envelopeLevelFields[0]->SetValue(5);
+  BuildPlay();
+  Idle();
+  ASSERT_FALSE(frame->saved);
+
+  frame->StartUntitledDesign();
+  EXPECT_EQ(frame->documentName, "<untitled2>");
+  EXPECT_EQ(frame->pendingActions, 0x52u);
+  EXPECT_FALSE(frame->layerEnableChecks[0]->GetValue());
+  EXPECT_EQ(frame->waveTypeSelectors[0]->GetValue(), "None");
+  EXPECT_EQ(frame->envelopeLevelFields[0]->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+  const std::size_t entries = HistorySize();
+  const int plays = Plays();
+  Idle();
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), "<untitled2> - Kestrune");
+  EXPECT_TRUE(frame->saved);
+  EXPECT_EQ(HistorySize(), entries);
+  EXPECT_EQ(Plays(), plays);
+  EXPECT_EQ(frame->result.pcmSize, 176400);
+  frame->StartUntitledDesign();
+  EXPECT_EQ(frame->documentName, "<untitled3>");
+}
+
+TEST_F(MainFrameEditingTest, JapaneseUntitledNameAndUnsavedMark) {
+  frame->Destroy();
+  guitest::ProcessPendingEvents();
+  guitest::ScopedLanguage japanese(texts::kJapanese);
+  frame = new MainFrame("Kestrune");
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), wxString(L"<無題1> - Kestrune"));
+  ChooseWave(0, kSine);
+  BuildPlay();
+  Idle();
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), wxString(L"<無題1>(未保存) - Kestrune"));
+}
+
+TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomatic) {
+  ChooseWave(0, kSine);
+  SetAutoBuild(true);
+  Idle();
+  ASSERT_EQ(Plays(), 1);
+  ASSERT_EQ(HistorySize(), 1u);
+
+  QualityAnswer shown{};
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_OK, {0, 0, 0}, &shown));
+  EXPECT_EQ(shown.channel, 1);  // stereo
+  EXPECT_EQ(shown.bits, 1);     // 16 bits
+  EXPECT_EQ(shown.rate, 2);     // 44100 Hz
+  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_MONO);
+  EXPECT_EQ(frame->buildBitsPerSample, gmxio::GMXSAMPLEBIT_8);
+  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+
+  Idle();
+  EXPECT_EQ(Plays(), 2);
+  EXPECT_EQ(HistorySize(), 1u);  // no entry for a quality-only rebuild
+  EXPECT_EQ(frame->result.pcmSize, 11025);
+  EXPECT_EQ(log.Last(AudioDeviceLog::Kind::Open)->format.samplesPerSecond, 11025);
+  EXPECT_EQ(frame->oscillatorPreviews[0].samplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 11025);  // previews stay mono
+  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 11025);
+
+  // NoHistory lasted one pass: the next edit is recorded.
+  Press(ctlid::kSharpBase, 0);
+  Idle();
+  EXPECT_EQ(HistorySize(), 2u);
+
+  // The dialog preselects the stored quality; Cancel stores nothing.
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_CANCEL, {1, 1, 1}, &shown));
+  EXPECT_EQ(shown.channel, 0);
+  EXPECT_EQ(shown.bits, 0);
+  EXPECT_EQ(shown.rate, 0);
+  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_MONO);
+  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+  Idle();
+  EXPECT_EQ(Plays(), 3);  // only the sharp above played
+}
+
+TEST_F(MainFrameEditingTest, QualityOnlyChangeWaitsForBuildPlayAndThenAddsAnEntry) {
+  QualityAnswer shown{};
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_OK, {1, 0, 1}, &shown));
+  Idle();
+  EXPECT_TRUE(frame->changed);
+  EXPECT_EQ(frame->editedDesign.samplesPerSecond, gmxio::GMXSAMPLESPERSEC_22050);
+  EXPECT_EQ(Plays(), 0);
+  BuildPlay();
+  Idle();
+  EXPECT_EQ(HistorySize(), 1u);
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(frame->result.pcmSize, 22050 * 2);  // 1 s, stereo, 8 bits
+}
+
+TEST_F(MainFrameEditingTest, WindowMenuItemsShowHideAndFollowTheWindows) {
+  struct Item {
+    wxMenuItem* item;
+    wxWindow* window;
+    int id;
+  };
+  const Item items[] = {{frame->randomMenuItem, frame->randomFrame, ctlid::kRandom},
+                        {frame->historyMenuItem, frame->historyFrame, ctlid::kHistory}};
+  for (const Item& it : items) {
+    it.item->Check(true);
+    Menu(it.id);
+    EXPECT_TRUE(it.window->IsShown());
+    Idle();
+    EXPECT_TRUE(it.item->IsChecked());
+
+    it.item->Check(false);
+    Menu(it.id);
+    EXPECT_FALSE(it.window->IsShown());
+
+    // Closed by its close box: the next pass takes the mark off.
+    it.item->Check(true);
+    Menu(it.id);
+    it.window->Close();
+    EXPECT_FALSE(it.window->IsShown());
+    EXPECT_TRUE(it.item->IsChecked());
+    Idle();
+    EXPECT_FALSE(it.item->IsChecked());
+
+    // Shown some other way: the pass never sets a mark.
+    it.window->Show();
+    Idle();
+    EXPECT_FALSE(it.item->IsChecked());
+    it.window->Hide();
+  }
+}
+
+}  // namespace
