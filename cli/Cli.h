@@ -17,7 +17,7 @@ using SubcommandRun = int (*)(const CommandLine& args, std::string& usageError);
 
 struct Subcommand {
   const char* name;
-  std::vector<OptionSpec> options;
+  std::vector<OptionRule> options;
   SubcommandRun run;
   // A command that plays keeps the wait before the shared play buffer is freed at exit.
   bool playsSound = false;

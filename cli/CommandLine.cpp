@@ -4,16 +4,16 @@ namespace kestrune_cli {
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const OptionSpec& spec : specs) {
-    if ((spec.shortName && name == spec.shortName) || name == spec.longName) return &spec;
+const OptionRule* Find(const std::vector<OptionRule>& rules, const std::string& name) {
+  for (const OptionRule& rule : rules) {
+    if ((rule.shortName && name == rule.shortName) || name == rule.longName) return &rule;
   }
   return nullptr;
 }
 
 }  // namespace
 
-bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                         std::string& error) {
   options_.clear();
   inputs_.clear();
@@ -38,26 +38,26 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = Find(specs, name);
-    if (!spec) {
+    const OptionRule* rule = Find(rules, name);
+    if (!rule) {
       error = "unknown option " + name;
       return false;
     }
-    if (spec->takesValue && !inlineValue) {
+    if (rule->takesValue && !inlineValue) {
       if (i + 1 >= args.size()) {
         error = "option " + name + " needs a value";
         return false;
       }
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!rule->takesValue && inlineValue) {
       error = "option " + name + " takes no value";
       return false;
     }
-    if (options_.count(spec->longName)) {
-      error = "option " + std::string(spec->longName) + " given twice";
+    if (options_.count(rule->longName)) {
+      error = "option " + std::string(rule->longName) + " given twice";
       return false;
     }
-    options_[spec->longName] = value;
+    options_[rule->longName] = value;
   }
   return true;
 }

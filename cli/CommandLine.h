@@ -7,7 +7,7 @@
 namespace kestrune_cli {
 
 // One option a subcommand accepts: "-o" / "--output", with or without a value.
-struct OptionSpec {
+struct OptionRule {
   const char* shortName;  // nullptr when there is none
   const char* longName;
   bool takesValue;
@@ -18,7 +18,7 @@ struct OptionSpec {
 class CommandLine {
  public:
   // False with a one-line reason for an unknown option or a missing value.
-  bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+  bool Parse(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
              std::string& error);
 
   bool Has(const std::string& longName) const { return options_.count(longName) != 0; }
