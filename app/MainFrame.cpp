@@ -405,6 +405,16 @@ void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const doubl
   }
 }
 
+void MainFrame::SetEnvelopeFields(int layer, const gmxio::SoundLayer& source) {
+  int levels[3];
+  double times[3];
+  for (int p = 0; p < 3; ++p) {
+    levels[p] = source.points[p].level;
+    times[p] = source.points[p].time;
+  }
+  SetEnvelopeFields(layer, levels, times);
+}
+
 void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) {
   // Setting the text of a read-only selector selects that choice; it sends no event.
   if (oscillator.type >= 0 && oscillator.type < texts::kWaveTypeNameCount)
@@ -420,13 +430,7 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
     const gmxio::SoundLayer& source = sound.layers[layer];
     for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
     if (sound.layerEnabled[layer]) {
-      int levels[3];
-      double times[3];
-      for (int p = 0; p < 3; ++p) {
-        levels[p] = source.points[p].level;
-        times[p] = source.points[p].time;
-      }
-      SetEnvelopeFields(layer, levels, times);
+      SetEnvelopeFields(layer, source);
     } else {
       SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
       UpdateEnvelopeView(layer);
@@ -519,13 +523,7 @@ void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer
   if (layer < 0 || layer >= kLayers) return;
   const gmxio::SoundLayer& source = sound.layers[0];
   for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
-  int levels[3];
-  double times[3];
-  for (int p = 0; p < 3; ++p) {
-    levels[p] = source.points[p].level;
-    times[p] = source.points[p].time;
-  }
-  SetEnvelopeFields(layer, levels, times);
+  SetEnvelopeFields(layer, source);
   UpdateEnvelopeView(layer);
   panFields[layer]->SetValue(source.pan);
   // The Layer Enable box and the tab stay as they are: a pasted switched-off layer stays off.

@@ -153,6 +153,7 @@ class MainFrame : public wxFrame {
   static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable);
   // Shows an envelope in layer L's envelope fields.
   void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
+  void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
   // Shows one oscillator of a document in oscillator k's controls.
   void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
   // Tab L shows the speaker on or off.
