@@ -248,8 +248,9 @@ TEST_F(MainFrameEditingTest, RunningLoopShowsTheUnsavedMarkAfterABuild) {
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(title, "<untitled1>(unsaved) - Kestrune");
   // Left alone, the passes stop: between the two timers only the first timer's own event
-  // brings one.
-  EXPECT_LE(passes - passesAtTitle, 1);
+  // brings one. Other test programs sharing the virtual display may send a few events of their
+  // own (focus, expose); a handler asking for more idle time would bring thousands.
+  EXPECT_LT(passes - passesAtTitle, 10);
 }
 
 TEST_F(MainFrameEditingTest, OnlyAMainWaveOtherThanNoneSwitchesTheLayerOn) {
