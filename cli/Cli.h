@@ -19,8 +19,6 @@ struct Subcommand {
   const char* name;
   std::vector<OptionRule> options;
   SubcommandRun run;
-  // A command that plays keeps the wait before the shared play buffer is freed at exit.
-  bool playsSound = false;
 };
 
 // Prints "kestrune-cli: FILE: REASON" on stderr.

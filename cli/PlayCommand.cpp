@@ -42,9 +42,6 @@ std::string Describe(const gmxio::GralmixSound& sound, double ratio) {
 
 }  // namespace
 
-// Not marked as playing sound: the release wait at exit is for a device that may still read the
-// play buffer after a stop, and this one has let go of it when the stop returns. Run waits for
-// the sound's end itself.
 Subcommand PlayCommand::Definition() {
   return {"play",
           {{nullptr, "--ratio", true},

@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parsed.Parse(rest, command.options, error)) return UsageError(error);
 
-    // Without playback the last document need not wait for the device before freeing the buffer.
-    if (!command.playsSound) {
-      gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    }
+    // The wait before the last document frees the play buffer is for a device that may still
+    // read it after a stop. The SDL device has let go of the buffer when its stop returns, and
+    // play waits for the sound's end itself, so no command needs that wait.
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
     // One document alive for the whole run keeps the engine tables between files.
     const gmxio::GralmixSound keepShared;
     const int status = command.run(parsed, error);
