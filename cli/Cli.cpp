@@ -26,11 +26,16 @@ bool ParseChoice(const CommandLine& args, const std::string& name,
 
 }  // namespace
 
-bool ParseQuality(const CommandLine& args, int& channels, int& rate, int& bits,
-                  std::string& usageError) {
-  return ParseChoice(args, "--channels", {1, 2}, channels, usageError) &&
-         ParseChoice(args, "--rate", {11025, 22050, 44100}, rate, usageError) &&
-         ParseChoice(args, "--bits", {8, 16}, bits, usageError);
+bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError) {
+  return ParseChoice(args, "--channels", {1, 2}, quality.channels, usageError) &&
+         ParseChoice(args, "--rate", {11025, 22050, 44100}, quality.rate, usageError) &&
+         ParseChoice(args, "--bits", {8, 16}, quality.bits, usageError);
+}
+
+void QualityChoice::ApplyTo(gmxio::GralmixSound& sound) const {
+  sound.channels = static_cast<gmxio::GMXCHANNEL>(channels);
+  sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
+  sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
 }
 
 void ReportFileError(const std::string& file, const std::string& reason) {

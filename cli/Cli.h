@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "document/GralmixSound.h"
 
 namespace kestrune_cli {
 
@@ -24,10 +25,18 @@ struct Subcommand {
 // Prints "kestrune-cli: FILE: REASON" on stderr.
 void ReportFileError(const std::string& file, const std::string& reason);
 
-// Reads the build quality options --channels, --rate and --bits into the given values (left as
-// they are when an option is absent). False with a one-line reason for a value not allowed.
-bool ParseQuality(const CommandLine& args, int& channels, int& rate, int& bits,
-                  std::string& usageError);
+// The build quality a command builds at: the document's default unless an option chose another.
+struct QualityChoice {
+  int channels = gmxio::GMXCHANNEL_STEREO;
+  int rate = gmxio::GMXSAMPLESPERSEC_44100;
+  int bits = gmxio::GMXSAMPLEBIT_16;
+
+  void ApplyTo(gmxio::GralmixSound& sound) const;
+};
+
+// Reads the build quality options --channels, --rate and --bits into quality (a value is left as
+// it is when its option is absent). False with a one-line reason for a value not allowed.
+bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError);
 
 // The usage text shown by --help and after bad arguments.
 const char* UsageText();

@@ -4,10 +4,6 @@
 
 #include "Cli.h"
 
-namespace gmxio {
-class GralmixSound;
-}
-
 namespace kestrune_cli {
 
 // "info": the design as the document reads it, as JSON on stdout.

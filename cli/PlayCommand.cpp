@@ -53,9 +53,9 @@ Subcommand PlayCommand::Definition() {
 }
 
 int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
-  int channels = 2, rate = 44100, bits = 16;
+  QualityChoice quality;
   double ratio = 1.0;
-  if (!ParseQuality(args, channels, rate, bits, usageError) ||
+  if (!ParseQuality(args, quality, usageError) ||
       !ParseRatio(args, ratio, usageError)) {
     return kExitUsage;
   }
@@ -72,9 +72,7 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
     ReportFileError(input, reason);
     return kExitFileError;
   }
-  sound.channels = static_cast<gmxio::GMXCHANNEL>(channels);
-  sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
-  sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+  quality.ApplyTo(sound);
   sound.Build();
   if (!sound.HasSound()) {
     ReportFileError(input, DesignFile::BuildFailure(sound));

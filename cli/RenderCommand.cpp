@@ -37,8 +37,8 @@ Subcommand RenderCommand::Definition() {
 }
 
 int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
-  int channels = 2, rate = 44100, bits = 16;
-  if (!ParseQuality(args, channels, rate, bits, usageError)) return kExitUsage;
+  QualityChoice quality;
+  if (!ParseQuality(args, quality, usageError)) return kExitUsage;
   const auto& inputs = args.Inputs();
   const bool toFile = args.Has("--output");
   const bool toFolder = args.Has("--outdir");
@@ -88,9 +88,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
 
     gmxio::GralmixSound sound;
     if (reason.empty() && DesignFile::Load(input, sound, reason)) {
-      sound.channels = static_cast<gmxio::GMXCHANNEL>(channels);
-      sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
-      sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+      quality.ApplyTo(sound);
       sound.Build();
       if (!sound.HasImage()) {
         reason = DesignFile::BuildFailure(sound);
