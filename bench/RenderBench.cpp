@@ -3,46 +3,16 @@
 
 #include "BuildNoise.h"
 #include "NoiseBuilder.h"
+#include "tests/engine/DesignBytes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 namespace {
 
-class Bytes {
-public:
-    std::vector<std::uint8_t> data;
-    Bytes& Raw(std::initializer_list<int> values) {
-        for (int v : values) data.push_back(static_cast<std::uint8_t>(v));
-        return *this;
-    }
-    Bytes& Varint(std::uint32_t v) {
-        do {
-            std::uint8_t b = v & 0x7F;
-            v >>= 7;
-            if (v) b |= 0x80;
-            data.push_back(b);
-        } while (v);
-        return *this;
-    }
-    Bytes& Header(std::uint32_t samples, int layers) {
-        for (char c : {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'}) data.push_back(c);
-        Raw({0x62, 0x03, 0x33, 0x01}).Varint(samples);
-        return Raw({layers});
-    }
-    // Type, reverse, then frequency, volume and offset in tenths.
-    Bytes& Osc(int type, std::uint32_t f10, std::uint32_t v10, std::uint32_t o10 = 0, int rev = 0) {
-        return Varint(type).Varint(rev).Varint(f10).Varint(v10).Varint(o10);
-    }
-    Bytes& Envelope(std::initializer_list<std::pair<int, int>> points) {
-        Varint(static_cast<std::uint32_t>(points.size()));
-        for (auto p : points) Varint(p.first).Varint(p.second);
-        return *this;
-    }
-};
+using Bytes = enginetest::DesignBytes;
 
 // 10 s, four layers each with all three oscillators, FM at 200 % with random kinds among them.
 std::vector<std::uint8_t> WorstCase() {
@@ -56,7 +26,7 @@ std::vector<std::uint8_t> WorstCase() {
         .Osc(4, 9000, 800).Osc(8, 1230, 2000).Osc(7, 20, 2000, 500);
     b.Raw({0x7C}).Envelope({{0, 60}, {5000, 100}, {5000, 0}}).Raw({0xE0})
         .Osc(6, 1100, 1800, 333).Osc(16, 660, 2000).Osc(4, 3, 1200, 1000);
-    return b.data;
+    return b.bytes;
 }
 
 // 10 s, four layers whose oscillators are all random kinds, FM at 200 %.
@@ -67,7 +37,7 @@ std::vector<std::uint8_t> AllRandom() {
         b.Raw({0x7C}).Envelope({{10, 100}, {5000, 70}, {4990, 0}}).Raw({i * 30 - 45})
             .Osc(4, 4400 + 1000 * i, 2000).Osc(4, 350 + 100 * i, 2000, 250).Osc(8 - 4 * (i & 1), 30, 1500);
     }
-    return b.data;
+    return b.bytes;
 }
 
 // 1 s, two layers.
@@ -76,7 +46,7 @@ std::vector<std::uint8_t> Typical() {
     b.Header(44100, 2);
     b.Raw({0x34}).Envelope({{10, 100}, {300, 40}, {690, 0}}).Osc(2, 8800, 600).Osc(1, 60, 300);
     b.Raw({0x5C}).Envelope({{0, 100}, {200, 0}}).Raw({0xEC}).Osc(4, 44000, 500).Osc(3, 1000, 1000);
-    return b.data;
+    return b.bytes;
 }
 
 void RenderDesign(benchmark::State& state, const std::vector<std::uint8_t>& bytes, int channels,
