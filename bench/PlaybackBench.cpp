@@ -84,8 +84,8 @@ BENCHMARK(BM_Play)->Arg(1)->Arg(16)->Arg(512)->UseManualTime()->Iterations(200)-
 void BM_Stop(benchmark::State& state) {
   const NoReleaseWait noWait;
   gmxio::GralmixSound sound;
-  sound.Play(1.0);  // the first play opens the device
   TenSecondSound(sound);
+  sound.Play(1.0);  // the first play opens the device
   const double ratio = RatioOf(state);
   std::vector<double> seconds;
   for (auto _ : state) {
