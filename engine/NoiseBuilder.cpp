@@ -177,10 +177,6 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
     return Render(design, channels, samplesPerSecond, bitsPerSample, code);
 }
 
-}  // namespace noise
-
-namespace noise {
-
 std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channels,
                                                 int samplesPerSecond, int bitsPerSample,
                                                 int& resultCode) const {
@@ -193,6 +189,17 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
         resultCode = ResultUnsupportedFormat;
         return nullptr;
     }
+    if (bitsPerSample != 8 && bitsPerSample != 16) {
+        resultCode = ResultUnsupportedBits;
+        return nullptr;
+    }
+    const double frames = design.sampleCount / (44100.0 / samplesPerSecond);
+    // A negative length (a sample count above 2^31 in the file) cannot be allocated.
+    if (!(frames >= 0) || frames >= 2147483647.0) {
+        resultCode = ResultOutOfMemory;
+        return nullptr;
+    }
+    const int frameCount = static_cast<int>(frames);
     try {
         std::vector<LayerState> states(design.layers.size());
         const std::int16_t* tables[kWaveTypeCount];
@@ -204,17 +211,6 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
                              FrequencyTable());
         }
 
-        const double frames = design.sampleCount / (44100.0 / samplesPerSecond);
-        if (bitsPerSample != 8 && bitsPerSample != 16) {
-            resultCode = ResultUnsupportedBits;
-            return nullptr;
-        }
-        // A negative length (a sample count above 2^31 in the file) cannot be allocated.
-        if (!(frames >= 0) || frames >= 2147483647.0) {
-            resultCode = ResultOutOfMemory;
-            return nullptr;
-        }
-        const int frameCount = static_cast<int>(frames);
         auto buffer = std::make_unique<PcmBuffer>();
         buffer->channels = channels;
         buffer->samplesPerSecond = samplesPerSecond;
