@@ -67,7 +67,7 @@ void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
     PrepareOscillator(fm, layer.fm, samplesPerSecond, tables, randomTable);
     PrepareOscillator(volume, layer.volume, samplesPerSecond, tables, randomTable);
 
-    for (int i = 0; i < kCycleLength; ++i) {
+    for (int i = 0; i < kWaveTableLength; ++i) {
         if (main.kind == 0) {
             const int value = main.table[i];
             mainValues[i] = (main.reverse ? -value : value) * main.volume;
@@ -89,7 +89,7 @@ void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
     mainSilent = main.volume == 0;
     if (main.kind == 0 && !mainSilent) {
         mainSilent = true;
-        for (int i = 0; i < kCycleLength; ++i) mainSilent = mainSilent && main.table[i] == 0;
+        for (int i = 0; i < kWaveTableLength; ++i) mainSilent = mainSilent && main.table[i] == 0;
     }
 
     volumeConstant = false;
@@ -97,13 +97,13 @@ void LayerState::Prepare(const NoiseLayer& layer, int samplesPerSecond,
         bool flat = volume.step == 0 || volume.volume == 0;
         if (!flat) {
             flat = true;
-            for (int i = 0; i < kCycleLength; ++i) flat = flat && volume.table[i] == 0;
+            for (int i = 0; i < kWaveTableLength; ++i) flat = flat && volume.table[i] == 0;
         }
         volumeConstant = flat;
         volumeConstantValue = volumeValues[static_cast<int>(volume.phase)];
     }
     if (volumeConstant && main.kind == 0) {
-        for (int i = 0; i < kCycleLength; ++i) {
+        for (int i = 0; i < kWaveTableLength; ++i) {
             baseValues[i] = mainValues[i] * (volumeConstantValue + 32767) / 65534;
         }
     }

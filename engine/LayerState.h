@@ -1,12 +1,11 @@
 #pragma once
 
+#include "NoiseBuilder.h"
 #include "NoiseDesign.h"
 
 #include <cstdint>
 
 namespace noise {
-
-constexpr int kCycleLength = 441;  // table entries per cycle
 
 // Per-render state of one oscillator.
 struct OscillatorState {
@@ -44,16 +43,16 @@ struct LayerState {
     // the operations the frame loop would apply to that entry: the main and volume values
     // (negated if reversed, times the volume) and, for a wave-table FM oscillator, the main
     // phase increment (pitch factor times main step).
-    double mainValues[kCycleLength];
-    double volumeValues[kCycleLength];
-    double mainIncrements[kCycleLength];
+    double mainValues[kWaveTableLength];
+    double volumeValues[kWaveTableLength];
+    double mainIncrements[kWaveTableLength];
     bool mainSilent = false;  // the main oscillator only ever gives 0
     // A volume oscillator whose value never changes (no wave, no volume or no movement) makes
     // the main amplitude factor a constant: then, for a wave-table main oscillator,
     // baseValues holds main value * (w + 32767) / 65534 per entry.
     bool volumeConstant = false;
     double volumeConstantValue = 0.0;
-    double baseValues[kCycleLength];
+    double baseValues[kWaveTableLength];
 
     // Sets up the state of a clamped layer for a render at the given rate.
     void Prepare(const NoiseLayer& layer, int samplesPerSecond,
