@@ -11,15 +11,16 @@
 #include "document/AtomicFile.h"
 #include "document/SoundSharedState.h"
 #include "engine/DesignSource.h"
+#include "engine/NoiseDesign.h"
 
 namespace gmxio {
 
 namespace {
 
-constexpr char kMagic[8] = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'};
+using noise::kDesignMagic;
 constexpr int kMaxPointLevel = 100;
 constexpr double kMaxPointTime = 10.0;
-constexpr int kMaxWaveType = 16;
+constexpr int kMaxWaveType = noise::kWaveTypeCount - 1;
 constexpr double kMaxFrequency = 44100.0;
 constexpr double kMaxVolume = 200.0;
 constexpr double kMaxOffset = 100.0;
@@ -186,7 +187,7 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
   if (static_cast<std::uint32_t>(sampleCount) > static_cast<std::uint32_t>(kMaxSampleCount)) {
     sampleCount = kMaxSampleCount;
   }
-  for (const char c : kMagic) out.push_back(static_cast<std::uint8_t>(c));
+  for (const char c : kDesignMagic) out.push_back(static_cast<std::uint8_t>(c));
   AppendLE(out, static_cast<std::uint32_t>(version), 4);
   AppendVarint(out, static_cast<std::uint32_t>(sampleCount));
   AppendVarint(out, static_cast<std::uint32_t>(
@@ -240,11 +241,11 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
 }
 
 void GralmixSound::Read(const std::vector<std::uint8_t>& data) {
-  if (data.size() < 12 || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
+  if (data.size() < 12 || std::memcmp(data.data(), kDesignMagic, sizeof kDesignMagic) != 0) {
     throw KSTREXCEPTION_NOT_DESIGN;
   }
   DesignReader in(data);
-  for (std::size_t i = 0; i < sizeof kMagic; ++i) in.Byte();
+  for (std::size_t i = 0; i < sizeof kDesignMagic; ++i) in.Byte();
   // No version check here: a newer version simply fails to build.
   version = static_cast<int>(in.U32());
   sampleCount = static_cast<int>(in.Varint());

@@ -15,7 +15,6 @@ const char* const kWaveTypeNames[kWaveTypeCount] = {
     "Rect_16", "Saw_3",  "Saw_4",  "Saw_6",     "Saw_8",
 };
 
-constexpr char kMagic[8] = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'};
 constexpr std::uint32_t kKnownFlags = 0x04 | 0x08 | 0x10 | 0x20 | 0x40;
 
 // A scaled value (tenths) becomes a float with one decimal place.
@@ -104,7 +103,7 @@ int NoiseDesign::Read(DesignSource& source) {
         code = [&]() -> int {
             char magic[8];
             if (!source.ReadBytes(magic, sizeof magic)) return ResultDataEnded;
-            if (std::memcmp(magic, kMagic, sizeof magic) != 0) return ResultBadMagic;
+            if (std::memcmp(magic, kDesignMagic, sizeof magic) != 0) return ResultBadMagic;
 
             std::uint8_t versionBytes[4];
             if (!source.ReadBytes(versionBytes, sizeof versionBytes)) return ResultDataEnded;

@@ -49,6 +49,7 @@ enum ResultCode : int {
     ResultUnsupportedFormat = -2,
 };
 
+constexpr char kDesignMagic[8] = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'};
 constexpr std::uint32_t kDesignVersion = 20120418;
 constexpr std::int32_t kMaxSampleCount = 480000;
 constexpr int kMaxLayers = 4;
