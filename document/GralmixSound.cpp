@@ -166,10 +166,7 @@ GralmixSound& GralmixSound::operator=(const GralmixSound& other) {
   return *this;
 }
 
-GralmixSound::~GralmixSound() {
-  std::vector<std::uint8_t>().swap(image);
-  SoundSharedState::Release();
-}
+GralmixSound::~GralmixSound() { SoundSharedState::Release(); }
 
 bool GralmixSound::SameDesign(const GralmixSound& a, const GralmixSound& b) {
   if (a.version != b.version || a.sampleCount != b.sampleCount ||

@@ -15,10 +15,7 @@ SoundSharedState& SoundSharedState::Instance() {
 
 void SoundSharedState::Acquire() {
   SoundSharedState& s = Instance();
-  if (!s.playBuffer.empty() || s.referenceCount != 0) {
-    ++s.referenceCount;
-    return;
-  }
+  if (s.referenceCount++ > 0) return;  // only the first document sets the state up
   // Without a buffer or builder the documents still work as editable data; they just never
   // produce a sound.
   try {
@@ -36,7 +33,6 @@ void SoundSharedState::Acquire() {
     s.builder.reset();
   }
   // Output device: made by the first play (OutputDevice), not here.
-  ++s.referenceCount;
 }
 
 void SoundSharedState::Release() {
