@@ -7,6 +7,7 @@
 #include "engine/NoiseDesign.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
