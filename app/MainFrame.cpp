@@ -466,6 +466,28 @@ bool MainFrame::AskSaveChanges() {
   return true;
 }
 
+void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const {
+  oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
+  oscillator.reverse = reverseChecks[k]->GetValue();
+  oscillator.frequency = frequencyFields[k]->GetValue();
+  oscillator.volume = volumeFields[k]->GetValue();
+  oscillator.offset = offsetFields[k]->GetValue();
+}
+
+void MainFrame::ReadEnvelope(int layer, gmxio::SoundLayer& target) const {
+  for (int p = 0; p < 3; ++p) {
+    target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
+    target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
+  }
+}
+
+void MainFrame::ReadLengthAndQuality(gmxio::GralmixSound& sound) const {
+  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
+  sound.channels = buildChannels;
+  sound.samplesPerSecond = buildSamplesPerSecond;
+  sound.bitsPerSample = buildBitsPerSample;
+}
+
 void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
   // Only what counts is read: a switched-off layer, or an oscillator set to "None", keeps the
   // defaults, so its settings never make the design differ.
@@ -475,48 +497,22 @@ void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
     if (!enabled) continue;
     gmxio::SoundLayer& target = sound.layers[layer];
     target.pan = panFields[layer]->GetValue();
-    for (int p = 0; p < 3; ++p) {
-      target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
-      target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
-    }
+    ReadEnvelope(layer, target);
     for (int j = 0; j < 3; ++j) {
       const int k = 3 * layer + j;
-      gmxio::SoundOscillator& oscillator = target.Oscillator(j);
-      oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
-      if (oscillator.type == 0) continue;
-      oscillator.reverse = reverseChecks[k]->GetValue();
-      oscillator.volume = volumeFields[k]->GetValue();
-      oscillator.offset = offsetFields[k]->GetValue();
-      oscillator.frequency = frequencyFields[k]->GetValue();
+      if (SelectedWaveType(waveTypeSelectors[k]) != 0) ReadOscillator(k, target.Oscillator(j));
     }
   }
-  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
-  sound.channels = buildChannels;
-  sound.samplesPerSecond = buildSamplesPerSecond;
-  sound.bitsPerSample = buildBitsPerSample;
+  ReadLengthAndQuality(sound);
 }
 
 void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
   gmxio::SoundLayer& target = sound.layers[0];
-  for (int j = 0; j < 3; ++j) {
-    const int k = 3 * layer + j;
-    gmxio::SoundOscillator& oscillator = target.Oscillator(j);
-    oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
-    oscillator.reverse = reverseChecks[k]->GetValue();
-    oscillator.frequency = frequencyFields[k]->GetValue();
-    oscillator.volume = volumeFields[k]->GetValue();
-    oscillator.offset = offsetFields[k]->GetValue();
-  }
-  for (int p = 0; p < 3; ++p) {
-    target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
-    target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
-  }
+  for (int j = 0; j < 3; ++j) ReadOscillator(3 * layer + j, target.Oscillator(j));
+  ReadEnvelope(layer, target);
   sound.layerEnabled[0] = layerEnableChecks[layer]->GetValue();
   target.pan = panFields[layer]->GetValue();
-  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
-  sound.channels = buildChannels;
-  sound.samplesPerSecond = buildSamplesPerSecond;
-  sound.bitsPerSample = buildBitsPerSample;
+  ReadLengthAndQuality(sound);
 }
 
 void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer) {
@@ -545,19 +541,13 @@ void MainFrame::MakeOscillatorPreview(int k, gmxio::GralmixSound& sound) {
   // whole 10 s the envelope can span; point 2 keeps the default.
   sound.layerEnabled[0] = true;
   gmxio::SoundLayer& layer = sound.layers[0];
-  layer.main.type = SelectedWaveType(waveTypeSelectors[k]);
-  layer.main.reverse = reverseChecks[k]->GetValue();
-  layer.main.volume = volumeFields[k]->GetValue();
-  layer.main.offset = offsetFields[k]->GetValue();
-  layer.main.frequency = frequencyFields[k]->GetValue();
+  ReadOscillator(k, layer.main);
   layer.points[0].time = 0.0;
   layer.points[0].level = 100;
   layer.points[1].time = 10.0;
   layer.points[1].level = 100;
+  ReadLengthAndQuality(sound);
   sound.channels = gmxio::GMXCHANNEL_MONO;
-  sound.samplesPerSecond = buildSamplesPerSecond;
-  sound.bitsPerSample = buildBitsPerSample;
-  sound.sampleCount = SamplesFromLength(lengthField->GetValue());
 }
 
 bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable) {

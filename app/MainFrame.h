@@ -154,6 +154,11 @@ class MainFrame : public wxFrame {
   // Shows an envelope in layer L's envelope fields.
   void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
   void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
+  // Read oscillator k's controls, layer L's envelope fields, and the length field with the
+  // frame's build quality into a document.
+  void ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const;
+  void ReadEnvelope(int layer, gmxio::SoundLayer& target) const;
+  void ReadLengthAndQuality(gmxio::GralmixSound& sound) const;
   // Shows one oscillator of a document in oscillator k's controls.
   void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
   // Tab L shows the speaker on or off.
