@@ -429,12 +429,11 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     const gmxio::SoundLayer& source = sound.layers[layer];
     for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
-    if (sound.layerEnabled[layer]) {
+    // A switched-off layer shows the default envelope, whatever the document holds.
+    if (sound.layerEnabled[layer])
       SetEnvelopeFields(layer, source);
-    } else {
+    else
       SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
-      UpdateEnvelopeView(layer);
-    }
     UpdateEnvelopeView(layer);
     panFields[layer]->SetValue(source.pan);
     layerEnableChecks[layer]->SetValue(sound.layerEnabled[layer]);
@@ -445,13 +444,9 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
 }
 
 void MainFrame::ResetDesign() {
-  const gmxio::GralmixSound defaults;
-  LoadDesignToControls(defaults);
-  for (int layer = 0; layer < kLayers; ++layer) {
-    SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
-    UpdateEnvelopeView(layer);
-  }
-  lengthField->SetValue(1.0);
+  // The default document has every layer off and lasts 44100 samples, so loading it shows the
+  // default envelopes and a length of 1.0 s.
+  LoadDesignToControls(gmxio::GralmixSound());
   pendingActions = ForceBuild | NoHistory | MarkSaved;
 }
 
