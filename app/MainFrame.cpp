@@ -202,7 +202,11 @@ MainFrame::MainFrame(const wxString& title)
   DragAcceptFiles(true);
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame() {
+  // The views and the keyboard point into this frame's documents, which die with this object,
+  // before the base class would destroy the child windows: the children go first.
+  DestroyChildren();
+}
 
 wxMenuBar* MainFrame::BuildMenuBar() {
   // Menu labels pass through the translation lookup; with no catalog of our
