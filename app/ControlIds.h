@@ -55,10 +55,4 @@ enum : int {
   kEnvelopeViewRangeLast = 6359,
 };
 
-constexpr int kLayerCount = 4;
-constexpr int kOscillatorsPerLayer = 3;
-constexpr int kPointsPerLayer = 3;
-constexpr int kOscillatorCount = kLayerCount * kOscillatorsPerLayer;  // 12
-constexpr int kEnvelopeFieldCount = kLayerCount * kPointsPerLayer;    // 12
-
 }  // namespace ctlid

@@ -38,9 +38,9 @@ class EnvelopeMonitorEvent;
 
 class MainFrame : public wxFrame {
  public:
-  static constexpr int kLayers = 4;
-  static constexpr int kOscillators = 12;     // k = 3 * layer + oscillator
-  static constexpr int kEnvelopeFields = 12;  // e = 3 * layer + point
+  static constexpr int kLayers = gmxio::GralmixSound::kLayerCount;
+  static constexpr int kOscillators = kLayers * gmxio::SoundLayer::kOscillatorCount;  // k = 3 * layer + oscillator
+  static constexpr int kEnvelopeFields = kLayers * gmxio::SoundLayer::kPointCount;    // e = 3 * layer + point
 
   // Pending-action bits, carried out and cleared by the idle pass.
   enum PendingAction : unsigned {
