@@ -2,8 +2,9 @@
 
 #include <wx/dcbuffer.h>
 
+#include "app/ControlIds.h"
+
 namespace {
-constexpr int kKeyboardId = 6366;
 
 bool IsBlackKey(int key) {
   const int note = key % 12;
@@ -16,7 +17,7 @@ wxBEGIN_EVENT_TABLE(SoundKeyboard, wxWindow)
 wxEND_EVENT_TABLE()
 
 SoundKeyboard::SoundKeyboard(wxWindow* parent, const wxSize& size)
-    : wxWindow(parent, kKeyboardId, wxDefaultPosition, size, 0, "panel") {
+    : wxWindow(parent, ctlid::kKeyboard, wxDefaultPosition, size, 0, "panel") {
   SetMinSize(size);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
