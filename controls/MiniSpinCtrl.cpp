@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "controls/FitSpinToText.h"
+
 MiniSpinCtrl::MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
                            const wxString& name)
     : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, minimum,
@@ -18,13 +20,4 @@ wxString MiniSpinCtrl::RangeSampleText() const {
   return wxString(wxT('9'), digits > 0 ? digits : 1);
 }
 
-void MiniSpinCtrl::FitToRange() {
-  const wxSize text = GetTextExtent(RangeSampleText());
-  wxSize size = GetSizeFromTextSize(text.x, text.y);
-  // GTK will not draw a spin button narrower than its range needs (a
-  // minus sign included) and complains when given less, so the native
-  // minimum is a floor.
-  size.IncTo(GetBestSize());
-  SetMinSize(size);
-  SetSize(size);
-}
+void MiniSpinCtrl::FitToRange() { FitSpinToText(this, RangeSampleText()); }

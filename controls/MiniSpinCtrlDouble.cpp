@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "controls/FitSpinToText.h"
+
 MiniSpinCtrlDouble::MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style,
                                        double minimum, double maximum, double initial, double increment,
                                        const wxString& name)
@@ -18,13 +20,4 @@ wxString MiniSpinCtrlDouble::RangeSampleText() const {
   return sample;
 }
 
-void MiniSpinCtrlDouble::FitToRange() {
-  const wxSize text = GetTextExtent(RangeSampleText());
-  wxSize size = GetSizeFromTextSize(text.x, text.y);
-  // GTK will not draw a spin button narrower than its range needs (a
-  // minus sign included) and complains when given less, so the native
-  // minimum is a floor.
-  size.IncTo(GetBestSize());
-  SetMinSize(size);
-  SetSize(size);
-}
+void MiniSpinCtrlDouble::FitToRange() { FitSpinToText(this, RangeSampleText()); }
