@@ -1,6 +1,8 @@
 // Entry point of the GUI test program: GoogleTest plus one toolkit
 // initialisation for all tests. Listing the tests needs no display.
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -98,12 +100,14 @@ int main(int argc, char** argv) {
   g_log_set_writer_func(FailOnGtkComplaint, nullptr, nullptr);
 #endif
 
+  // Before the toolkit starts, so a failing start says why.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   wxApp::SetInstance(new GuiTestApp);
   if (!wxEntryStart(argc, argv)) {
-    fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "Cannot initialise the toolkit on display \"%s\"\n", display != nullptr ? display : "");
     return 1;
   }
-  delete wxLog::SetActiveTarget(new wxLogStderr);
   wxSetAssertHandler(AssertToFailure);
   wxTheApp->CallOnInit();
   UnexpectedDialogHook dialogHook;
