@@ -145,7 +145,7 @@ MainFrame::MainFrame(const wxString& title)
   SetIcons(IconBundleFromResource("ICON_KSTR1"));
   randomState = SeedRandomState(MillisecondTick());
 
-  EnsurePngHandler();
+  // Each resource look-up registers the PNG handler when it is missing.
   sharpBitmap = BitmapFromResource("PNG_SHARP");
   flatBitmap = BitmapFromResource("PNG_FLAT");
   mul2Bitmap = BitmapFromResource("PNG_MUL2");
