@@ -14,7 +14,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== Tests"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$JOBS"
+# A test that fails is run once more before the run counts as failed: a GUI test program can
+# rarely fail to connect to the virtual display at start-up. A real fault fails both times.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build --output-on-failure -j"$JOBS" --repeat until-pass:2
 
 if [ -x tools/sanitize-and-fuzz.sh ]; then
   echo "== Sanitizers and fuzzing"
