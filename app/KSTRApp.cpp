@@ -6,7 +6,7 @@
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 
 KSTRApp::KSTRApp() {
   const int language = ChooseLanguage();

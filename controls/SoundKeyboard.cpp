@@ -2,7 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
-#include "app/ControlIds.h"
+#include "ui/ControlIds.h"
 
 namespace {
 

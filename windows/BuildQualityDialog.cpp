@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 
 wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog)
   EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)

@@ -2,7 +2,7 @@
 
 #include <wx/datetime.h>
 
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 
 HistoryData::HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document)
     : name(name), saved(saved) {

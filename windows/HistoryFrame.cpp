@@ -2,8 +2,8 @@
 
 #include <wx/panel.h>
 
-#include "app/ControlIds.h"
-#include "app/TextTables.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/HistoryListCtrl.h"
 
 wxBEGIN_EVENT_TABLE(HistoryFrame, wxFrame)

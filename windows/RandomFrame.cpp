@@ -5,8 +5,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "app/ControlIds.h"
-#include "app/TextTables.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 
 wxBEGIN_EVENT_TABLE(RandomFrame, wxFrame)
   EVT_BUTTON(wxID_CANCEL, RandomFrame::OnCloseButton)

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ControlIds.h"
-#include "app/TextTables.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "windows/HistoryFrame.h"
 #include "windows/HistoryListCtrl.h"

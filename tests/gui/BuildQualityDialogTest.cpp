@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "windows/BuildQualityDialog.h"
 

@@ -14,7 +14,7 @@
 #include <glib.h>
 #endif
 
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/KSTRApp.h"
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace {

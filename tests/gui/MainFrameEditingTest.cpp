@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "app/MainFrame.h"
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
 #include "controls/MiniSpinCtrl.h"

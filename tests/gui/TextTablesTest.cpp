@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 #include "engine/NoiseDesign.h"
 #include "tests/gui/GuiTestSupport.h"
 

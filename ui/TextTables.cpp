@@ -1,4 +1,4 @@
-#include "app/TextTables.h"
+#include "ui/TextTables.h"
 
 namespace texts {
 

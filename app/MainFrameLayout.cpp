@@ -1,0 +1,270 @@
+#include "app/MainFrame.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
+#include "app/MainFrameDetail.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/EnvelopeMonitorEvent.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "controls/ResultMonitor.h"
+#include "controls/SoundKeyboard.h"
+#include "controls/WaveformController.h"
+#include "controls/WaveformControllerEvent.h"
+#include "controls/WaveformMonitorEvent.h"
+#include "resources/ResourceImages.h"
+#include "windows/BuildQualityDialog.h"
+#include "windows/HistoryFrame.h"
+#include "windows/RandomFrame.h"
+
+using texts::Tr;
+using namespace mainframe_detail;
+
+// The window's layout: menus, layer pages, bottom row, identifier ranges.
+
+namespace {
+
+constexpr long kFieldStyle = wxSP_ARROW_KEYS | wxALIGN_RIGHT;
+
+wxStaticText* MakeLabel(wxWindow* parent, const texts::BilingualText& text) {
+  return new wxStaticText(parent, wxID_ANY, Tr(text), wxDefaultPosition, wxDefaultSize, 0, "staticText");
+}
+
+wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const texts::BilingualText& text) {
+  return new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+}
+
+wxBitmapButton* MakeBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap) {
+  return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+}
+
+// Floating field: construct, set the decimals, fit to the range.
+MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, const wxString& text, long style, double minimum,
+                                    double maximum, double initial, double increment, unsigned decimals) {
+  auto* field = new MiniSpinCtrlDouble(parent, id, text, style, minimum, maximum, initial, increment,
+                                       "MiniSpinCtrlDouble");
+  field->SetDigits(decimals);
+  field->FitToRange();
+  return field;
+}
+
+MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text, int minimum) {
+  auto* field = new MiniSpinCtrl(parent, id, text, minimum, "MiniSpinCtrl");
+  field->FitToRange();
+  return field;
+}
+
+// Separator between the oscillator blocks: a thin themed panel.
+wxPanel* MakeSeparator(wxWindow* parent, int height) {
+  return new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME);
+}
+
+}  // namespace
+
+wxMenuBar* MainFrame::BuildMenuBar() {
+  // Menu labels pass through the translation lookup; with no catalog of our
+  // own they come back unchanged.
+  auto label = [](const texts::BilingualText& text) { return wxGetTranslation(Tr(text)); };
+
+  auto* file = new wxMenu;
+  file->Append(wxID_OPEN, label(texts::kMenuOpen), wxEmptyString, wxITEM_NORMAL);
+  file->Append(ctlid::kMultiOpen, label(texts::kMenuMultiOpen), wxEmptyString, wxITEM_NORMAL);
+  file->Append(wxID_SAVE, label(texts::kMenuSave), wxEmptyString, wxITEM_NORMAL);
+  file->Append(wxID_SAVEAS, label(texts::kMenuSaveAs), wxEmptyString, wxITEM_NORMAL);
+  file->AppendSeparator();
+  file->Append(ctlid::kExport, label(texts::kMenuExport), wxEmptyString, wxITEM_NORMAL);
+  file->AppendSeparator();
+  file->Append(wxID_NEW, label(texts::kMenuNew), wxEmptyString, wxITEM_NORMAL);
+  file->AppendSeparator();
+  file->Append(wxID_EXIT, label(texts::kMenuExit), wxEmptyString, wxITEM_NORMAL);
+
+  auto* edit = new wxMenu;
+  edit->Append(ctlid::kLayerCopy, label(texts::kMenuLayerCopy), wxEmptyString, wxITEM_NORMAL);
+  edit->Append(ctlid::kLayerPaste, label(texts::kMenuLayerPaste), wxEmptyString, wxITEM_NORMAL);
+  edit->AppendSeparator();
+  randomMenuItem = edit->Append(ctlid::kRandom, label(texts::kMenuRandom), wxEmptyString, wxITEM_CHECK);
+  edit->AppendSeparator();
+  historyMenuItem = edit->Append(ctlid::kHistory, label(texts::kMenuHistory), wxEmptyString, wxITEM_CHECK);
+  edit->Append(ctlid::kEraseHistory, label(texts::kMenuEraseHistory), wxEmptyString, wxITEM_NORMAL);
+
+  auto* setting = new wxMenu;
+  setting->Append(ctlid::kBuildQuality, label(texts::kMenuBuildQuality), wxEmptyString, wxITEM_NORMAL);
+
+  auto* help = new wxMenu;
+  help->Append(ctlid::kVersionInformation, label(texts::kMenuVersionInformation), wxEmptyString, wxITEM_NORMAL);
+
+  auto* bar = new wxMenuBar;
+  bar->Append(file, label(texts::kMenuFile));
+  bar->Append(edit, label(texts::kMenuEdit));
+  bar->Append(setting, label(texts::kMenuSetting));
+  bar->Append(help, label(texts::kMenuHelp));
+  return bar;
+}
+
+void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
+  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  grid->AddGrowableCol(1);
+  for (int row : {0, 2, 4, 6}) grid->AddGrowableRow(row);
+
+  const int separatorHeight = GetTextExtent("9").y / 4;
+  const texts::BilingualText* viewTitles[3] = {&texts::kViewMain, &texts::kViewFm, &texts::kViewVolume};
+
+  wxArrayString waveNames;
+  for (const wchar_t* name : texts::kWaveTypeNames) waveNames.Add(name);
+
+  for (int j = 0; j < 3; ++j) {
+    const int k = 3 * layer + j;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(MakeLabel(page, texts::kLabelType), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    waveTypeSelectors[k] = new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0], wxDefaultPosition,
+                                          wxDefaultSize, waveNames, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    typeRow->Add(waveTypeSelectors[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, texts::kCheckReverse);
+    typeRow->Add(reverseChecks[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    column->Add(typeRow, 0);
+
+    auto* frequencyRow = new wxBoxSizer(wxHORIZONTAL);
+    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap);
+    flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap);
+    frequencyFields[k] =
+        MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0, 44100.0, 440.0, 0.1, 1);
+    sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap);
+    mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap);
+    frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    frequencyRow->Add(flatButtons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    frequencyRow->Add(frequencyFields[k], 1, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    frequencyRow->Add(sharpButtons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    frequencyRow->Add(mul2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    column->Add(frequencyRow, 0);
+
+    auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
+    volumeRow->Add(MakeLabel(page, texts::kLabelVolume), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, 200.0, 50.0, 0.1, 1);
+    volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
+    volumeRow->Add(MakeLabel(page, texts::kLabelOffset), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    offsetFields[k] =
+        MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP, 0.0, 100.0, 0.0, 0.1, 1);
+    volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
+    column->Add(volumeRow, 0);
+
+    grid->Add(column, 0, wxEXPAND);
+
+    waveformViews[k] = new WaveformController(page, ctlid::kWaveformViewBase + k, Tr(*viewTitles[j]));
+    oscillatorPreviews.emplace_back();
+    waveformViews[k]->sound = &oscillatorPreviews.back();
+    grid->Add(waveformViews[k], 1, wxEXPAND);
+
+    // Rows 1, 3 and 5: a separator under each oscillator block.
+    grid->Add(MakeSeparator(page, separatorHeight), 1, wxEXPAND);
+    grid->Add(MakeSeparator(page, separatorHeight), 0, 0);
+  }
+
+  // Row 6: envelope fields, pan, Layer Enable; the envelope view beside them.
+  auto* envelopeColumn = new wxBoxSizer(wxVERTICAL);
+  auto* pointGrid = new wxFlexGridSizer(4, 0, 0);
+  for (int col : {1, 2, 3}) pointGrid->AddGrowableCol(col);
+  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  for (int p = 0; p < 3; ++p) {
+    const int e = 3 * layer + p;
+    envelopeTimeFields[e] =
+        MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle, 0.0, 10.0, 0.0, 0.001, 3);
+    pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  }
+  pointGrid->Add(MakeLabel(page, texts::kLabelPercent), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  for (int p = 0; p < 3; ++p) {
+    const int e = 3 * layer + p;
+    envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0);
+    pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  }
+  envelopeColumn->Add(pointGrid, 0, wxEXPAND | wxTOP | wxBOTTOM, 3);
+
+  auto* panRow = new wxBoxSizer(wxHORIZONTAL);
+  auto* panLabelAndField = new wxBoxSizer(wxHORIZONTAL);
+  panLabelAndField->Add(MakeLabel(page, texts::kLabelPan), 0, wxALIGN_CENTER_VERTICAL);
+  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", -100);
+  panLabelAndField->Add(panFields[layer], 0, wxALIGN_CENTER_VERTICAL);
+  panRow->Add(panLabelAndField);
+  auto* enableColumn = new wxBoxSizer(wxVERTICAL);
+  auto* enableRow = new wxBoxSizer(wxHORIZONTAL);
+  // The raised panel frames the check box; it has no sizer and takes the box's size.
+  auto* enablePanel = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
+  layerEnableChecks[layer] = MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable);
+  enablePanel->SetClientSize(layerEnableChecks[layer]->GetSize());
+  enablePanel->SetMinSize(enablePanel->GetSize());
+  enableRow->Add(enablePanel, 0, wxALIGN_BOTTOM);
+  enableColumn->Add(enableRow, 1, wxALIGN_RIGHT);
+  panRow->Add(enableColumn, 1, wxEXPAND);
+  envelopeColumn->Add(panRow, 1, wxEXPAND | wxALL, 2);
+  grid->Add(envelopeColumn, 1, wxEXPAND);
+
+  envelopeViews[layer] = new EnvelopeMonitor(page, ctlid::kEnvelopeViewBase + layer, Tr(texts::kViewEnvelope));
+  layerPreviews.emplace_back();
+  envelopeViews[layer]->sound = &layerPreviews.back();
+  grid->Add(envelopeViews[layer], 1, wxEXPAND);
+
+  page->SetSizer(grid);
+  grid->SetSizeHints(page);
+}
+
+void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
+  auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+
+  auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
+  lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0, 10.0, 1.0, 0.1, 2);
+  lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  left->Add(lengthRow, 0, wxALL, 2);
+
+  autoBuildCheck = MakeCheck(mainPanel, ctlid::kAutoBuild, texts::kCheckAutoBuild);
+  left->Add(autoBuildCheck, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
+  auto* buildButton = new wxButton(mainPanel, ctlid::kBuildPlay, Tr(texts::kButtonBuildPlay), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "button");
+  left->Add(buildButton, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
+  bottomRow->Add(left, 0);
+
+  resultView = new ResultMonitor(mainPanel, ctlid::kResultView, Tr(texts::kViewResult));
+  resultView->sound = &result;
+  bottomRow->Add(resultView, 1, wxEXPAND);
+
+  mainSizer->Add(bottomRow, 1, wxEXPAND);
+}
+
+void MainFrame::BindControlRanges() {
+  Bind(wxEVT_COMBOBOX, &MainFrame::OnWaveTypeSelected, this, ctlid::kWaveTypeBase, ctlid::kWaveTypeRangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::OnDiv2, this, ctlid::kDiv2Base, ctlid::kDiv2RangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::OnFlat, this, ctlid::kFlatBase, ctlid::kFlatRangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::OnMul2, this, ctlid::kMul2Base, ctlid::kMul2RangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::OnSharp, this, ctlid::kSharpBase, ctlid::kSharpRangeLast);
+  Bind(wxEVT_SPINCTRL, &MainFrame::OnEnvelopeLevelChanged, this, ctlid::kEnvelopeLevelBase,
+       ctlid::kEnvelopeLevelRangeLast);
+  Bind(wxEVT_SPINCTRLDOUBLE, &MainFrame::OnEnvelopeTimeChanged, this, ctlid::kEnvelopeTimeBase,
+       ctlid::kEnvelopeTimeRangeLast);
+  Bind(wxEVT_CHECKBOX, &MainFrame::OnLayerEnable, this, ctlid::kLayerEnableBase, ctlid::kLayerEnableRangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::OnBuildPlay, this, ctlid::kBuildPlay);
+  Bind(wxEVT_SPINCTRL, &MainFrame::OnSpinConsumed, this, ctlid::kPanBase, ctlid::kPanRangeLast);
+  Bind(wxEVT_SPINCTRLDOUBLE, &MainFrame::OnSpinDoubleConsumed, this, ctlid::kLength);
+  Bind(wxEVT_LIST_ITEM_SELECTED, &MainFrame::RecallHistoryEntry, this, ctlid::kHistoryList);
+  Bind(wxEVT_BUTTON, &MainFrame::GenerateRandomDesign, this, ctlid::kRandomGenerate);
+}
+
+void MainFrame::SetTabImage(int layer, bool on) { notebook->SetPageImage(layer, on ? kSpeakerOn : kSpeakerOff); }
