@@ -9,6 +9,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 export GSETTINGS_BACKEND=memory
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+echo "== Style"
+./tools/check-style.sh
+
 echo "== Build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"

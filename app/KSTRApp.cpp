@@ -18,14 +18,16 @@ KSTRApp::~KSTRApp() = default;
 
 int KSTRApp::ChooseLanguage() {
   std::error_code error;
-  return std::filesystem::is_regular_file("japanese.ico", error) ? texts::kJapanese : texts::kEnglish;
+  return std::filesystem::is_regular_file("japanese.ico", error) ? texts::kJapanese
+                                                                 : texts::kEnglish;
 }
 
 void KSTRApp::InitLocale(wxLocale& locale, int languageIndex) {
   // Start-up reports nothing: a missing system locale would otherwise log an
   // error that the GUI shows as a box.
   wxLogNull quiet;
-  locale.Init(languageIndex == texts::kJapanese ? wxLANGUAGE_JAPANESE : wxLANGUAGE_ENGLISH, wxLOCALE_LOAD_DEFAULT);
+  locale.Init(languageIndex == texts::kJapanese ? wxLANGUAGE_JAPANESE : wxLANGUAGE_ENGLISH,
+              wxLOCALE_LOAD_DEFAULT);
 }
 
 bool KSTRApp::OnInit() {

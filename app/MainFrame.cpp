@@ -16,8 +16,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "ui/ControlIds.h"
-#include "ui/TextTables.h"
 #include "app/MainFrameDetail.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
@@ -29,6 +27,8 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -40,40 +40,49 @@ namespace {
 
 std::uint32_t MillisecondTick() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-  EVT_MENU(wxID_OPEN, MainFrame::OnOpen)
-  EVT_MENU(ctlid::kMultiOpen, MainFrame::OnMultiOpen)
-  EVT_MENU(wxID_SAVE, MainFrame::OnSave)
-  EVT_MENU(wxID_SAVEAS, MainFrame::OnSaveAs)
-  EVT_MENU(ctlid::kExport, MainFrame::OnExport)
-  EVT_MENU(wxID_NEW, MainFrame::OnNew)
-  EVT_MENU(wxID_EXIT, MainFrame::OnExit)
-  EVT_MENU(ctlid::kLayerCopy, MainFrame::OnLayerCopy)
-  EVT_MENU(ctlid::kLayerPaste, MainFrame::OnLayerPaste)
-  EVT_MENU(ctlid::kRandom, MainFrame::OnRandomMenu)
-  EVT_MENU(ctlid::kHistory, MainFrame::OnHistoryMenu)
-  EVT_MENU(ctlid::kEraseHistory, MainFrame::OnEraseHistory)
-  EVT_MENU(ctlid::kBuildQuality, MainFrame::OnBuildQuality)
-  EVT_MENU(ctlid::kVersionInformation, MainFrame::OnVersionInformation)
-  EVT_SIZE(MainFrame::OnSize)
-  EVT_WAVEFORM_CONTROLLER_RANGE(ctlid::kWaveformViewBase, ctlid::kWaveformViewRangeLast,
-                                MainFrame::OnWaveformController)
-  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kWaveformViewBase, ctlid::kWaveformViewRangeLast, MainFrame::OnWaveformMonitor)
-  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast, MainFrame::OnWaveformMonitor)
-  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kResultView, ctlid::kResultView, MainFrame::OnWaveformMonitor)
-  EVT_ENVELOPE_MONITOR_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast, MainFrame::OnEnvelopeMonitor)
-  EVT_ENVELOPE_PAN_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast, MainFrame::OnEnvelopePan)
-  EVT_IDLE(MainFrame::OnIdle)
-  EVT_CLOSE(MainFrame::OnClose)
-  EVT_DROP_FILES(MainFrame::OnDropFiles)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(wxID_OPEN, MainFrame::OnOpen) EVT_MENU(
+    ctlid::kMultiOpen, MainFrame::OnMultiOpen) EVT_MENU(wxID_SAVE, MainFrame::OnSave)
+    EVT_MENU(wxID_SAVEAS, MainFrame::OnSaveAs) EVT_MENU(ctlid::kExport, MainFrame::OnExport)
+        EVT_MENU(wxID_NEW, MainFrame::OnNew) EVT_MENU(wxID_EXIT, MainFrame::OnExit) EVT_MENU(
+            ctlid::kLayerCopy, MainFrame::OnLayerCopy) EVT_MENU(ctlid::kLayerPaste,
+                                                                MainFrame::OnLayerPaste)
+            EVT_MENU(ctlid::kRandom, MainFrame::OnRandomMenu) EVT_MENU(ctlid::kHistory,
+                                                                       MainFrame::OnHistoryMenu)
+                EVT_MENU(ctlid::kEraseHistory,
+                         MainFrame::OnEraseHistory) EVT_MENU(ctlid::kBuildQuality,
+                                                             MainFrame::OnBuildQuality)
+                    EVT_MENU(ctlid::kVersionInformation,
+                             MainFrame::OnVersionInformation) EVT_SIZE(MainFrame::OnSize)
+                        EVT_WAVEFORM_CONTROLLER_RANGE(ctlid::kWaveformViewBase,
+                                                      ctlid::kWaveformViewRangeLast,
+                                                      MainFrame::OnWaveformController)
+                            EVT_WAVEFORM_MONITOR_RANGE(ctlid::kWaveformViewBase,
+                                                       ctlid::kWaveformViewRangeLast,
+                                                       MainFrame::OnWaveformMonitor)
+                                EVT_WAVEFORM_MONITOR_RANGE(ctlid::kEnvelopeViewBase,
+                                                           ctlid::kEnvelopeViewRangeLast,
+                                                           MainFrame::OnWaveformMonitor)
+                                    EVT_WAVEFORM_MONITOR_RANGE(ctlid::kResultView,
+                                                               ctlid::kResultView,
+                                                               MainFrame::OnWaveformMonitor)
+                                        EVT_ENVELOPE_MONITOR_RANGE(ctlid::kEnvelopeViewBase,
+                                                                   ctlid::kEnvelopeViewRangeLast,
+                                                                   MainFrame::OnEnvelopeMonitor)
+                                            EVT_ENVELOPE_PAN_RANGE(ctlid::kEnvelopeViewBase,
+                                                                   ctlid::kEnvelopeViewRangeLast,
+                                                                   MainFrame::OnEnvelopePan)
+                                                EVT_IDLE(MainFrame::OnIdle)
+                                                    EVT_CLOSE(MainFrame::OnClose) EVT_DROP_FILES(
+                                                        MainFrame::OnDropFiles) wxEND_EVENT_TABLE()
 
-std::array<std::uint32_t, 4> MainFrame::SeedRandomState(std::uint32_t tick) {
+                                                        std::array<std::uint32_t, 4> MainFrame::
+                                                            SeedRandomState(std::uint32_t tick) {
   // Each word from the previous one, as the classic Mersenne Twister seeding.
   std::array<std::uint32_t, 4> state{};
   std::uint32_t previous = tick;
@@ -85,7 +94,8 @@ std::array<std::uint32_t, 4> MainFrame::SeedRandomState(std::uint32_t tick) {
 }
 
 MainFrame::MainFrame(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame") {
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              "frame") {
   SetIcons(IconBundleFromResource("ICON_KSTR1"));
   randomState = SeedRandomState(MillisecondTick());
 
@@ -103,8 +113,8 @@ MainFrame::MainFrame(const wxString& title)
 
   SetMenuBar(BuildMenuBar());
 
-  auto* mainPanel =
-      new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+  auto* mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
   auto* mainSizer = new wxBoxSizer(wxVERTICAL);
   mainPanel->SetSizer(mainSizer);
 
@@ -117,10 +127,12 @@ MainFrame::MainFrame(const wxString& title)
   layerPreviews.reserve(kLayers);
 
   for (int layer = 0; layer < kLayers; ++layer) {
-    auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER);
     BuildLayerPage(page, layer);
-    notebook->AddPage(page, wxString::Format(texts::kLayerTabFormat, Tr(texts::kTabLayer), layer + 1), false,
-                      kSpeakerOff);
+    notebook->AddPage(page,
+                      wxString::Format(texts::kLayerTabFormat, Tr(texts::kTabLayer), layer + 1),
+                      false, kSpeakerOff);
   }
 
   BuildBottomRow(mainPanel, mainSizer);
@@ -135,7 +147,8 @@ MainFrame::MainFrame(const wxString& title)
   Centre(wxBOTH);
 
   const wxSize historyText = GetTextExtent(texts::kHistorySampleLine);
-  historyFrame = new HistoryFrame(this, wxDefaultPosition, wxSize(historyText.x, 20 * historyText.y));
+  historyFrame =
+      new HistoryFrame(this, wxDefaultPosition, wxSize(historyText.x, 20 * historyText.y));
   randomFrame = new RandomFrame(this);
 
   ApplySettingsFile();

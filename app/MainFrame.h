@@ -39,8 +39,10 @@ class EnvelopeMonitorEvent;
 class MainFrame : public wxFrame {
  public:
   static constexpr int kLayers = gmxio::GralmixSound::kLayerCount;
-  static constexpr int kOscillators = kLayers * gmxio::SoundLayer::kOscillatorCount;  // k = 3 * layer + oscillator
-  static constexpr int kEnvelopeFields = kLayers * gmxio::SoundLayer::kPointCount;    // e = 3 * layer + point
+  static constexpr int kOscillators =
+      kLayers * gmxio::SoundLayer::kOscillatorCount;  // k = 3 * layer + oscillator
+  static constexpr int kEnvelopeFields =
+      kLayers * gmxio::SoundLayer::kPointCount;  // e = 3 * layer + point
 
   // Pending-action bits, carried out and cleared by the idle pass.
   enum PendingAction : unsigned {
@@ -150,7 +152,8 @@ class MainFrame : public wxFrame {
  private:
   // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
   // `buildable` says whether it has anything to render. Returns whether it changed.
-  static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable);
+  static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,
+                             bool buildable);
   // Shows an envelope in layer L's envelope fields.
   void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
   void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);

@@ -24,7 +24,8 @@ inline int SamplesFromLength(double seconds) {
 }
 
 inline bool SameQuality(const gmxio::GralmixSound& a, const gmxio::GralmixSound& b) {
-  return a.channels == b.channels && a.samplesPerSecond == b.samplesPerSecond && a.bitsPerSample == b.bitsPerSample;
+  return a.channels == b.channels && a.samplesPerSecond == b.samplesPerSecond &&
+         a.bitsPerSample == b.bitsPerSample;
 }
 
 // Index of the selected wave type; a selector without a selection counts as "None".

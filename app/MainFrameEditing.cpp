@@ -16,8 +16,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "ui/ControlIds.h"
-#include "ui/TextTables.h"
 #include "app/MainFrameDetail.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
@@ -29,6 +27,8 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -80,7 +80,8 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
     SetTabImage(layer, layerEnableChecks[layer]->GetValue());
   }
   // The count read as unsigned, so a negative count shows as a long sound that the field limits.
-  lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) / static_cast<double>(kCountRate));
+  lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) /
+                        static_cast<double>(kCountRate));
 }
 
 void MainFrame::ResetDesign() {
@@ -93,7 +94,8 @@ void MainFrame::ResetDesign() {
 void MainFrame::StartUntitledDesign() {
   ResetDesign();
   ++untitledCounter;
-  documentName = wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), untitledCounter);
+  documentName =
+      wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), untitledCounter);
 }
 
 void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const {
@@ -180,7 +182,8 @@ void MainFrame::MakeOscillatorPreview(int k, gmxio::GralmixSound& sound) {
   sound.channels = gmxio::GMXCHANNEL_MONO;
 }
 
-bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh, bool buildable) {
+bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,
+                               bool buildable) {
   if (SameQuality(stored, fresh) && gmxio::GralmixSound::SameDesign(stored, fresh)) return false;
   stored = fresh;
   if (buildable)
@@ -212,7 +215,8 @@ void MainFrame::SyncDesign() {
   for (int layer = 0; layer < kLayers; ++layer) {
     gmxio::GralmixSound preview;
     CopyLayerFromControls(layer, preview);
-    if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0])) envelopeViews[layer]->Refresh(false);
+    if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0]))
+      envelopeViews[layer]->Refresh(false);
   }
 }
 
@@ -265,9 +269,13 @@ void MainFrame::SetFrequencyField(int k, double value) {
   field->SetValue(value);
 }
 
-void MainFrame::OnLayerCopy(wxCommandEvent&) { CopyLayerFromControls(notebook->GetSelection(), layerClipboard); }
+void MainFrame::OnLayerCopy(wxCommandEvent&) {
+  CopyLayerFromControls(notebook->GetSelection(), layerClipboard);
+}
 
-void MainFrame::OnLayerPaste(wxCommandEvent&) { PasteLayerToControls(layerClipboard, notebook->GetSelection()); }
+void MainFrame::OnLayerPaste(wxCommandEvent&) {
+  PasteLayerToControls(layerClipboard, notebook->GetSelection());
+}
 
 void MainFrame::OnRandomMenu(wxCommandEvent&) {
   if (randomFrame != nullptr) randomFrame->Show(randomMenuItem->IsChecked());
@@ -281,7 +289,7 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
   static constexpr gmxio::GMXSAMPLESPERSEC kRates[3] = {
       gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
   const int channelChoice = buildChannels == gmxio::GMXCHANNEL_MONO ? BuildQualityDialog::kMono
-                                                                     : BuildQualityDialog::kStereo;
+                                                                    : BuildQualityDialog::kStereo;
   const int bitChoice = buildBitsPerSample == gmxio::GMXSAMPLEBIT_8 ? BuildQualityDialog::k8Bit
                                                                     : BuildQualityDialog::k16Bit;
   int rateChoice = BuildQualityDialog::k44100;
@@ -294,7 +302,8 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
     const int channel = dialog.GetChannelChoice();
     const int bits = dialog.GetBitChoice();
     const int rate = dialog.GetRateChoice();
-    if (channel >= 0) buildChannels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
+    if (channel >= 0)
+      buildChannels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
     if (bits >= 0) buildBitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
     if (rate >= 0 && rate < 3) buildSamplesPerSecond = kRates[rate];
   }
@@ -359,7 +368,8 @@ void MainFrame::OnDiv2(wxCommandEvent& event) {
 
 void MainFrame::OnFlat(wxCommandEvent& event) {
   const int k = event.GetId() - ctlid::kFlatBase;
-  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() / std::pow(2.0, 1.0 / 12.0));
+  if (k >= 0 && k < kOscillators)
+    SetFrequencyField(k, frequencyFields[k]->GetValue() / std::pow(2.0, 1.0 / 12.0));
 }
 
 void MainFrame::OnMul2(wxCommandEvent& event) {
@@ -369,7 +379,8 @@ void MainFrame::OnMul2(wxCommandEvent& event) {
 
 void MainFrame::OnSharp(wxCommandEvent& event) {
   const int k = event.GetId() - ctlid::kSharpBase;
-  if (k >= 0 && k < kOscillators) SetFrequencyField(k, frequencyFields[k]->GetValue() * std::pow(2.0, 1.0 / 12.0));
+  if (k >= 0 && k < kOscillators)
+    SetFrequencyField(k, frequencyFields[k]->GetValue() * std::pow(2.0, 1.0 / 12.0));
 }
 
 void MainFrame::OnEnvelopeLevelChanged(wxSpinEvent& event) {
@@ -392,6 +403,7 @@ void MainFrame::OnBuildPlay(wxCommandEvent&) {
   pendingActions = Play | BuildIfChanged;
 }
 
-void MainFrame::OnSpinConsumed(wxSpinEvent&) {}  // pan changes need no handler: the idle pass reads them
+void MainFrame::OnSpinConsumed(wxSpinEvent&) {
+}  // pan changes need no handler: the idle pass reads them
 
 void MainFrame::OnSpinDoubleConsumed(wxSpinDoubleEvent&) {}  // likewise the length

@@ -16,8 +16,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "ui/ControlIds.h"
-#include "ui/TextTables.h"
 #include "app/MainFrameDetail.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
@@ -29,6 +27,8 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -47,19 +47,21 @@ void MainFrame::ApplySettingsFile() {
   // Reads "settings.ini" and applies it.
 }
 
-void MainFrame::OnOpen(wxCommandEvent&) {}       // open a design
+void MainFrame::OnOpen(wxCommandEvent&) {}  // open a design
 
 void MainFrame::OnMultiOpen(wxCommandEvent&) {}  // open several designs into the history
 
-void MainFrame::OnSave(wxCommandEvent&) {}       // save
+void MainFrame::OnSave(wxCommandEvent&) {}  // save
 
-void MainFrame::OnSaveAs(wxCommandEvent&) {}     // save under a new name
+void MainFrame::OnSaveAs(wxCommandEvent&) {}  // save under a new name
 
-void MainFrame::OnExport(wxCommandEvent&) {}     // export a WAV file
+void MainFrame::OnExport(wxCommandEvent&) {}  // export a WAV file
 
-void MainFrame::OnNew(wxCommandEvent&) {}        // new design
+void MainFrame::OnNew(wxCommandEvent&) {}  // new design
 
-void MainFrame::OnExit(wxCommandEvent&) { Close(); }
+void MainFrame::OnExit(wxCommandEvent&) {
+  Close();
+}
 
 void MainFrame::OnEraseHistory(wxCommandEvent&) {}  // clear the history
 
@@ -70,4 +72,4 @@ void MainFrame::OnClose(wxCloseEvent& event) {
 
 void MainFrame::OnDropFiles(wxDropFilesEvent&) {}  // open the dropped designs
 
-void MainFrame::RecallHistoryEntry(wxListEvent&) {}      // recall a history entry
+void MainFrame::RecallHistoryEntry(wxListEvent&) {}  // recall a history entry

@@ -16,8 +16,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "ui/ControlIds.h"
-#include "ui/TextTables.h"
 #include "app/MainFrameDetail.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
@@ -29,6 +27,8 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -43,22 +43,26 @@ namespace {
 constexpr long kFieldStyle = wxSP_ARROW_KEYS | wxALIGN_RIGHT;
 
 wxStaticText* MakeLabel(wxWindow* parent, const texts::BilingualText& text) {
-  return new wxStaticText(parent, wxID_ANY, Tr(text), wxDefaultPosition, wxDefaultSize, 0, "staticText");
+  return new wxStaticText(parent, wxID_ANY, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+                          "staticText");
 }
 
 wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const texts::BilingualText& text) {
-  return new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+  return new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+                        wxDefaultValidator, "check");
 }
 
 wxBitmapButton* MakeBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap) {
-  return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxDefaultSize, 0,
+                            wxDefaultValidator, "button");
 }
 
 // Floating field: construct, set the decimals, fit to the range.
-MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, const wxString& text, long style, double minimum,
-                                    double maximum, double initial, double increment, unsigned decimals) {
-  auto* field = new MiniSpinCtrlDouble(parent, id, text, style, minimum, maximum, initial, increment,
-                                       "MiniSpinCtrlDouble");
+MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, const wxString& text,
+                                    long style, double minimum, double maximum, double initial,
+                                    double increment, unsigned decimals) {
+  auto* field = new MiniSpinCtrlDouble(parent, id, text, style, minimum, maximum, initial,
+                                       increment, "MiniSpinCtrlDouble");
   field->SetDigits(decimals);
   field->FitToRange();
   return field;
@@ -98,16 +102,20 @@ wxMenuBar* MainFrame::BuildMenuBar() {
   edit->Append(ctlid::kLayerCopy, label(texts::kMenuLayerCopy), wxEmptyString, wxITEM_NORMAL);
   edit->Append(ctlid::kLayerPaste, label(texts::kMenuLayerPaste), wxEmptyString, wxITEM_NORMAL);
   edit->AppendSeparator();
-  randomMenuItem = edit->Append(ctlid::kRandom, label(texts::kMenuRandom), wxEmptyString, wxITEM_CHECK);
+  randomMenuItem =
+      edit->Append(ctlid::kRandom, label(texts::kMenuRandom), wxEmptyString, wxITEM_CHECK);
   edit->AppendSeparator();
-  historyMenuItem = edit->Append(ctlid::kHistory, label(texts::kMenuHistory), wxEmptyString, wxITEM_CHECK);
+  historyMenuItem =
+      edit->Append(ctlid::kHistory, label(texts::kMenuHistory), wxEmptyString, wxITEM_CHECK);
   edit->Append(ctlid::kEraseHistory, label(texts::kMenuEraseHistory), wxEmptyString, wxITEM_NORMAL);
 
   auto* setting = new wxMenu;
-  setting->Append(ctlid::kBuildQuality, label(texts::kMenuBuildQuality), wxEmptyString, wxITEM_NORMAL);
+  setting->Append(ctlid::kBuildQuality, label(texts::kMenuBuildQuality), wxEmptyString,
+                  wxITEM_NORMAL);
 
   auto* help = new wxMenu;
-  help->Append(ctlid::kVersionInformation, label(texts::kMenuVersionInformation), wxEmptyString, wxITEM_NORMAL);
+  help->Append(ctlid::kVersionInformation, label(texts::kMenuVersionInformation), wxEmptyString,
+               wxITEM_NORMAL);
 
   auto* bar = new wxMenuBar;
   bar->Append(file, label(texts::kMenuFile));
@@ -123,7 +131,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   for (int row : {0, 2, 4, 6}) grid->AddGrowableRow(row);
 
   const int separatorHeight = GetTextExtent("9").y / 4;
-  const texts::BilingualText* viewTitles[3] = {&texts::kViewMain, &texts::kViewFm, &texts::kViewVolume};
+  const texts::BilingualText* viewTitles[3] = {&texts::kViewMain, &texts::kViewFm,
+                                               &texts::kViewVolume};
 
   wxArrayString waveNames;
   for (const wchar_t* name : texts::kWaveTypeNames) waveNames.Add(name);
@@ -134,19 +143,21 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
     typeRow->Add(MakeLabel(page, texts::kLabelType), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    waveTypeSelectors[k] = new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0], wxDefaultPosition,
-                                          wxDefaultSize, waveNames, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    waveTypeSelectors[k] =
+        new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0], wxDefaultPosition,
+                       wxDefaultSize, waveNames, wxCB_READONLY, wxDefaultValidator, "comboBox");
     typeRow->Add(waveTypeSelectors[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, texts::kCheckReverse);
     typeRow->Add(reverseChecks[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     column->Add(typeRow, 0);
 
     auto* frequencyRow = new wxBoxSizer(wxHORIZONTAL);
-    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                      2);
     div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap);
     flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap);
-    frequencyFields[k] =
-        MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0, 44100.0, 440.0, 0.1, 1);
+    frequencyFields[k] = MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
+                                         44100.0, 440.0, 0.1, 1);
     sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap);
     mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -158,17 +169,19 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
     volumeRow->Add(MakeLabel(page, texts::kLabelVolume), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, 200.0, 50.0, 0.1, 1);
+    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, 200.0,
+                                      50.0, 0.1, 1);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
     volumeRow->Add(MakeLabel(page, texts::kLabelOffset), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    offsetFields[k] =
-        MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP, 0.0, 100.0, 0.0, 0.1, 1);
+    offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP,
+                                      0.0, 100.0, 0.0, 0.1, 1);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
     grid->Add(column, 0, wxEXPAND);
 
-    waveformViews[k] = new WaveformController(page, ctlid::kWaveformViewBase + k, Tr(*viewTitles[j]));
+    waveformViews[k] =
+        new WaveformController(page, ctlid::kWaveformViewBase + k, Tr(*viewTitles[j]));
     oscillatorPreviews.emplace_back();
     waveformViews[k]->sound = &oscillatorPreviews.back();
     grid->Add(waveformViews[k], 1, wxEXPAND);
@@ -182,18 +195,22 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* envelopeColumn = new wxBoxSizer(wxVERTICAL);
   auto* pointGrid = new wxFlexGridSizer(4, 0, 0);
   for (int col : {1, 2, 3}) pointGrid->AddGrowableCol(col);
-  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
     const int e = 3 * layer + p;
-    envelopeTimeFields[e] =
-        MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle, 0.0, 10.0, 0.0, 0.001, 3);
-    pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+    envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
+                                            0.0, 10.0, 0.0, 0.001, 3);
+    pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
+                   2);
   }
-  pointGrid->Add(MakeLabel(page, texts::kLabelPercent), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  pointGrid->Add(MakeLabel(page, texts::kLabelPercent), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
     const int e = 3 * layer + p;
     envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0);
-    pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+    pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
+                   2);
   }
   envelopeColumn->Add(pointGrid, 0, wxEXPAND | wxTOP | wxBOTTOM, 3);
 
@@ -206,8 +223,10 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* enableColumn = new wxBoxSizer(wxVERTICAL);
   auto* enableRow = new wxBoxSizer(wxHORIZONTAL);
   // The raised panel frames the check box; it has no sizer and takes the box's size.
-  auto* enablePanel = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
-  layerEnableChecks[layer] = MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable);
+  auto* enablePanel =
+      new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
+  layerEnableChecks[layer] =
+      MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable);
   enablePanel->SetClientSize(layerEnableChecks[layer]->GetSize());
   enablePanel->SetMinSize(enablePanel->GetSize());
   enableRow->Add(enablePanel, 0, wxALIGN_BOTTOM);
@@ -216,7 +235,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   envelopeColumn->Add(panRow, 1, wxEXPAND | wxALL, 2);
   grid->Add(envelopeColumn, 1, wxEXPAND);
 
-  envelopeViews[layer] = new EnvelopeMonitor(page, ctlid::kEnvelopeViewBase + layer, Tr(texts::kViewEnvelope));
+  envelopeViews[layer] =
+      new EnvelopeMonitor(page, ctlid::kEnvelopeViewBase + layer, Tr(texts::kViewEnvelope));
   layerPreviews.emplace_back();
   envelopeViews[layer]->sound = &layerPreviews.back();
   grid->Add(envelopeViews[layer], 1, wxEXPAND);
@@ -231,14 +251,16 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
 
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
   lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0, 10.0, 1.0, 0.1, 2);
+  lengthField =
+      MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0, 10.0, 1.0, 0.1, 2);
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 
   autoBuildCheck = MakeCheck(mainPanel, ctlid::kAutoBuild, texts::kCheckAutoBuild);
   left->Add(autoBuildCheck, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
-  auto* buildButton = new wxButton(mainPanel, ctlid::kBuildPlay, Tr(texts::kButtonBuildPlay), wxDefaultPosition,
-                                   wxDefaultSize, 0, wxDefaultValidator, "button");
+  auto* buildButton =
+      new wxButton(mainPanel, ctlid::kBuildPlay, Tr(texts::kButtonBuildPlay), wxDefaultPosition,
+                   wxDefaultSize, 0, wxDefaultValidator, "button");
   left->Add(buildButton, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
   bottomRow->Add(left, 0);
 
@@ -250,7 +272,8 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
 }
 
 void MainFrame::BindControlRanges() {
-  Bind(wxEVT_COMBOBOX, &MainFrame::OnWaveTypeSelected, this, ctlid::kWaveTypeBase, ctlid::kWaveTypeRangeLast);
+  Bind(wxEVT_COMBOBOX, &MainFrame::OnWaveTypeSelected, this, ctlid::kWaveTypeBase,
+       ctlid::kWaveTypeRangeLast);
   Bind(wxEVT_BUTTON, &MainFrame::OnDiv2, this, ctlid::kDiv2Base, ctlid::kDiv2RangeLast);
   Bind(wxEVT_BUTTON, &MainFrame::OnFlat, this, ctlid::kFlatBase, ctlid::kFlatRangeLast);
   Bind(wxEVT_BUTTON, &MainFrame::OnMul2, this, ctlid::kMul2Base, ctlid::kMul2RangeLast);
@@ -259,7 +282,8 @@ void MainFrame::BindControlRanges() {
        ctlid::kEnvelopeLevelRangeLast);
   Bind(wxEVT_SPINCTRLDOUBLE, &MainFrame::OnEnvelopeTimeChanged, this, ctlid::kEnvelopeTimeBase,
        ctlid::kEnvelopeTimeRangeLast);
-  Bind(wxEVT_CHECKBOX, &MainFrame::OnLayerEnable, this, ctlid::kLayerEnableBase, ctlid::kLayerEnableRangeLast);
+  Bind(wxEVT_CHECKBOX, &MainFrame::OnLayerEnable, this, ctlid::kLayerEnableBase,
+       ctlid::kLayerEnableRangeLast);
   Bind(wxEVT_BUTTON, &MainFrame::OnBuildPlay, this, ctlid::kBuildPlay);
   Bind(wxEVT_SPINCTRL, &MainFrame::OnSpinConsumed, this, ctlid::kPanBase, ctlid::kPanRangeLast);
   Bind(wxEVT_SPINCTRLDOUBLE, &MainFrame::OnSpinDoubleConsumed, this, ctlid::kLength);
@@ -267,4 +291,6 @@ void MainFrame::BindControlRanges() {
   Bind(wxEVT_BUTTON, &MainFrame::GenerateRandomDesign, this, ctlid::kRandomGenerate);
 }
 
-void MainFrame::SetTabImage(int layer, bool on) { notebook->SetPageImage(layer, on ? kSpeakerOn : kSpeakerOff); }
+void MainFrame::SetTabImage(int layer, bool on) {
+  notebook->SetPageImage(layer, on ? kSpeakerOn : kSpeakerOff);
+}

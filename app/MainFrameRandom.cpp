@@ -16,8 +16,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "ui/ControlIds.h"
-#include "ui/TextTables.h"
 #include "app/MainFrameDetail.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
@@ -29,6 +27,8 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "resources/ResourceImages.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -38,6 +38,6 @@ using namespace mainframe_detail;
 
 // Random generation and the version information dialog.
 
-void MainFrame::GenerateRandomDesign(wxCommandEvent&) {} // random values into the controls
+void MainFrame::GenerateRandomDesign(wxCommandEvent&) {}  // random values into the controls
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {}  // version dialog, modal

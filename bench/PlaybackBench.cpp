@@ -18,7 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Ratios as sixteenths: 1/16 (key 0), 1 (key 48), 32 (key 108).
-double RatioOf(const benchmark::State& state) { return state.range(0) / 16.0; }
+double RatioOf(const benchmark::State& state) {
+  return state.range(0) / 16.0;
+}
 
 void TenSecondSound(gmxio::GralmixSound& sound) {
   sound.sampleCount = 441000;

@@ -4,8 +4,8 @@
 
 #include "DesignFile.h"
 #include "JsonWriter.h"
-#include "engine/NoiseDesign.h"
 #include "document/GralmixSound.h"
+#include "engine/NoiseDesign.h"
 
 namespace kestrune_cli {
 
@@ -30,7 +30,9 @@ void WriteOscillator(JsonWriter& json, const gmxio::SoundOscillator& osc) {
 
 }  // namespace
 
-Subcommand InfoCommand::Definition() { return {"info", {}, &InfoCommand::Run}; }
+Subcommand InfoCommand::Definition() {
+  return {"info", {}, &InfoCommand::Run};
+}
 
 std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSound& sound) {
   JsonWriter json;

@@ -55,8 +55,7 @@ Subcommand PlayCommand::Definition() {
 int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   QualityChoice quality;
   double ratio = 1.0;
-  if (!ParseQuality(args, quality, usageError) ||
-      !ParseRatio(args, ratio, usageError)) {
+  if (!ParseQuality(args, quality, usageError) || !ParseRatio(args, ratio, usageError)) {
     return kExitUsage;
   }
   const auto& inputs = args.Inputs();

@@ -16,10 +16,9 @@ namespace {
 
 std::string Describe(const gmxio::GralmixSound& sound) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes",
-                sound.LengthSeconds(), static_cast<int>(sound.channels),
-                static_cast<int>(sound.samplesPerSecond), static_cast<int>(sound.bitsPerSample),
-                static_cast<int>(sound.image.size()));
+  std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes", sound.LengthSeconds(),
+                static_cast<int>(sound.channels), static_cast<int>(sound.samplesPerSecond),
+                static_cast<int>(sound.bitsPerSample), static_cast<int>(sound.image.size()));
   return text;
 }
 
@@ -72,9 +71,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   std::set<std::string> written;
   for (const std::string& input : inputs) {
     const fs::path inPath = fs::u8path(input);
-    const fs::path outPath =
-        toFile ? fs::u8path(args.Value("--output"))
-               : folder / fs::path(inPath.stem()).concat(".wav");
+    const fs::path outPath = toFile ? fs::u8path(args.Value("--output"))
+                                    : folder / fs::path(inPath.stem()).concat(".wav");
     const std::string out = outPath.u8string();
 
     std::string reason;

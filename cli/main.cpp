@@ -26,7 +26,9 @@ int UsageError(const std::string& reason) {
   return kExitUsage;
 }
 
-bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+bool IsHelp(const std::string& arg) {
+  return arg == "--help" || arg == "-h";
+}
 
 }  // namespace
 

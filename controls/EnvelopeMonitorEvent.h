@@ -27,12 +27,13 @@ class EnvelopeMonitorEvent : public wxCommandEvent {
   using Levels = std::array<int, kPointCount>;
   using Times = std::array<double, kPointCount>;
 
-  EnvelopeMonitorEvent(wxEventType type = EVT_ENVELOPE_MONITOR, int id = 0, const Levels& levels = Levels{},
-                       const Times& times = Times{});
+  EnvelopeMonitorEvent(wxEventType type = EVT_ENVELOPE_MONITOR, int id = 0,
+                       const Levels& levels = Levels{}, const Times& times = Times{});
   // From a view: its identifier, and the view itself as event object.
   EnvelopeMonitorEvent(wxWindow* sender, const Levels& levels, const Times& times);
   // From a view's own arrays of three.
-  EnvelopeMonitorEvent(wxWindow* sender, const int (&levels)[kPointCount], const double (&times)[kPointCount]);
+  EnvelopeMonitorEvent(wxWindow* sender, const int (&levels)[kPointCount],
+                       const double (&times)[kPointCount]);
 
   wxEvent* Clone() const override;
 
@@ -49,6 +50,7 @@ typedef void (wxEvtHandler::*EnvelopeMonitorEventFunction)(EnvelopeMonitorEvent&
   wx__DECLARE_EVT1(EVT_ENVELOPE_MONITOR, id, EnvelopeMonitorEventHandler(func))
 #define EVT_ENVELOPE_MONITOR_RANGE(first, last, func) \
   wx__DECLARE_EVT2(EVT_ENVELOPE_MONITOR, first, last, EnvelopeMonitorEventHandler(func))
-#define EVT_ENVELOPE_PAN_ID(id, func) wx__DECLARE_EVT1(EVT_ENVELOPE_PAN, id, wxCommandEventHandler(func))
+#define EVT_ENVELOPE_PAN_ID(id, func) \
+  wx__DECLARE_EVT1(EVT_ENVELOPE_PAN, id, wxCommandEventHandler(func))
 #define EVT_ENVELOPE_PAN_RANGE(first, last, func) \
   wx__DECLARE_EVT2(EVT_ENVELOPE_PAN, first, last, wxCommandEventHandler(func))

@@ -6,8 +6,8 @@
 
 MiniSpinCtrl::MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
                            const wxString& name)
-    : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, minimum,
-                 100, 1, name) {
+    : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, wxDefaultSize,
+                 wxSP_ARROW_KEYS | wxALIGN_RIGHT, minimum, 100, 1, name) {
   // The base control starts at the initial value; the value text is what the
   // field shows, as a value typed in.
   SetValue(valueText);
@@ -20,4 +20,6 @@ wxString MiniSpinCtrl::RangeSampleText() const {
   return wxString(wxT('9'), digits > 0 ? digits : 1);
 }
 
-void MiniSpinCtrl::FitToRange() { FitSpinToText(this, RangeSampleText()); }
+void MiniSpinCtrl::FitToRange() {
+  FitSpinToText(this, RangeSampleText());
+}

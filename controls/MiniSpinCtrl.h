@@ -8,7 +8,8 @@ class MiniSpinCtrl : public wxSpinCtrl {
  public:
   // Range minimum..100, initial value 1, then shows valueText; arrow keys step,
   // text right-aligned.
-  MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum, const wxString& name);
+  MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
+               const wxString& name);
   ~MiniSpinCtrl() override;
 
   // Sizes the control (and its minimum size) for as many nines as the maximum

@@ -4,11 +4,11 @@
 
 #include "controls/FitSpinToText.h"
 
-MiniSpinCtrlDouble::MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style,
-                                       double minimum, double maximum, double initial, double increment,
-                                       const wxString& name)
-    : wxSpinCtrlDouble(parent, id, valueText, wxDefaultPosition, wxDefaultSize, style, minimum, maximum, initial,
-                       increment, name) {}
+MiniSpinCtrlDouble::MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText,
+                                       long style, double minimum, double maximum, double initial,
+                                       double increment, const wxString& name)
+    : wxSpinCtrlDouble(parent, id, valueText, wxDefaultPosition, wxDefaultSize, style, minimum,
+                       maximum, initial, increment, name) {}
 
 MiniSpinCtrlDouble::~MiniSpinCtrlDouble() = default;
 
@@ -20,4 +20,6 @@ wxString MiniSpinCtrlDouble::RangeSampleText() const {
   return sample;
 }
 
-void MiniSpinCtrlDouble::FitToRange() { FitSpinToText(this, RangeSampleText()); }
+void MiniSpinCtrlDouble::FitToRange() {
+  FitSpinToText(this, RangeSampleText());
+}

@@ -9,8 +9,9 @@
 class MiniSpinCtrlDouble : public wxSpinCtrlDouble {
  public:
   // Starts with 0 decimals ("%g"); the owner calls SetDigits right after.
-  MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style, double minimum,
-                     double maximum, double initial, double increment, const wxString& name);
+  MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style,
+                     double minimum, double maximum, double initial, double increment,
+                     const wxString& name);
   ~MiniSpinCtrlDouble() override;
 
   // Sizes the control (and its minimum size) for the widest text of its range

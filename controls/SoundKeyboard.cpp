@@ -12,11 +12,9 @@ bool IsBlackKey(int key) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SoundKeyboard, wxWindow)
-  EVT_PAINT(SoundKeyboard::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SoundKeyboard, wxWindow) EVT_PAINT(SoundKeyboard::OnPaint) wxEND_EVENT_TABLE()
 
-SoundKeyboard::SoundKeyboard(wxWindow* parent, const wxSize& size)
+    SoundKeyboard::SoundKeyboard(wxWindow* parent, const wxSize& size)
     : wxWindow(parent, ctlid::kKeyboard, wxDefaultPosition, size, 0, "panel") {
   SetMinSize(size);
   SetBackgroundStyle(wxBG_STYLE_PAINT);

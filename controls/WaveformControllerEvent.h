@@ -12,8 +12,8 @@ wxDECLARE_EVENT(EVT_WAVEFORM_CONTROLLER, WaveformControllerEvent);
 
 class WaveformControllerEvent : public wxCommandEvent {
  public:
-  WaveformControllerEvent(wxEventType type = EVT_WAVEFORM_CONTROLLER, int id = 0, std::int32_t dx = 0,
-                          double value = 0.0);
+  WaveformControllerEvent(wxEventType type = EVT_WAVEFORM_CONTROLLER, int id = 0,
+                          std::int32_t dx = 0, double value = 0.0);
   // From a view: its identifier, and the view itself as event object.
   WaveformControllerEvent(wxWindow* sender, std::int32_t dx, double value);
 
@@ -24,7 +24,8 @@ class WaveformControllerEvent : public wxCommandEvent {
 };
 
 typedef void (wxEvtHandler::*WaveformControllerEventFunction)(WaveformControllerEvent&);
-#define WaveformControllerEventHandler(func) wxEVENT_HANDLER_CAST(WaveformControllerEventFunction, func)
+#define WaveformControllerEventHandler(func) \
+  wxEVENT_HANDLER_CAST(WaveformControllerEventFunction, func)
 #define EVT_WAVEFORM_CONTROLLER_ID(id, func) \
   wx__DECLARE_EVT1(EVT_WAVEFORM_CONTROLLER, id, WaveformControllerEventHandler(func))
 #define EVT_WAVEFORM_CONTROLLER_RANGE(first, last, func) \

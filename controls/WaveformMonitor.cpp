@@ -2,11 +2,10 @@
 
 #include <wx/dcbuffer.h>
 
-wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow)
-  EVT_PAINT(WaveformMonitor::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow) EVT_PAINT(WaveformMonitor::OnPaint)
+    wxEND_EVENT_TABLE()
 
-WaveformMonitor::WaveformMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
+        WaveformMonitor::WaveformMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, title) {
   SetLabel(title);
   SetBackgroundStyle(wxBG_STYLE_PAINT);

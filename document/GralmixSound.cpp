@@ -138,7 +138,9 @@ const SoundOscillator& SoundLayer::Oscillator(int index) const {
   return index == MAIN ? main : index == FM ? fm : volume;
 }
 
-GralmixSound::GralmixSound() { SoundSharedState::Acquire(); }
+GralmixSound::GralmixSound() {
+  SoundSharedState::Acquire();
+}
 
 GralmixSound::GralmixSound(const GralmixSound& other)
     : version(other.version),
@@ -166,7 +168,9 @@ GralmixSound& GralmixSound::operator=(const GralmixSound& other) {
   return *this;
 }
 
-GralmixSound::~GralmixSound() { SoundSharedState::Release(); }
+GralmixSound::~GralmixSound() {
+  SoundSharedState::Release();
+}
 
 bool GralmixSound::SameDesign(const GralmixSound& a, const GralmixSound& b) {
   if (a.version != b.version || a.sampleCount != b.sampleCount ||
@@ -187,8 +191,8 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
   for (const char c : kDesignMagic) out.push_back(static_cast<std::uint8_t>(c));
   AppendLE(out, static_cast<std::uint32_t>(version), 4);
   AppendVarint(out, static_cast<std::uint32_t>(sampleCount));
-  AppendVarint(out, static_cast<std::uint32_t>(
-                        std::count(layerEnabled.begin(), layerEnabled.end(), true)));
+  AppendVarint(
+      out, static_cast<std::uint32_t>(std::count(layerEnabled.begin(), layerEnabled.end(), true)));
 
   for (int l = 0; l < kLayerCount; ++l) {
     if (!layerEnabled[l]) continue;
@@ -262,8 +266,8 @@ void GralmixSound::Read(const std::vector<std::uint8_t>& data) {
         SoundEnvelopePoint& point = layer.points[p];
         point.enabled = true;
         point.time = std::min(in.Varint() / 1000.0, kMaxPointTime);
-        point.level = static_cast<int>(
-            std::min(in.Varint(), static_cast<std::uint32_t>(kMaxPointLevel)));
+        point.level =
+            static_cast<int>(std::min(in.Varint(), static_cast<std::uint32_t>(kMaxPointLevel)));
       }
     }
     if (flags & kHasPan) {

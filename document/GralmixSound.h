@@ -19,8 +19,8 @@ enum GMXSAMPLEBIT { GMXSAMPLEBIT_8 = 8, GMXSAMPLEBIT_16 = 16 };
 
 // Thrown by value when design bytes cannot be read.
 enum KSTREXCEPTION {
-  KSTREXCEPTION_NOT_DESIGN = 0,    // not a design, or it ends where a flags/pan byte belongs
-  KSTREXCEPTION_OUT_OF_RANGE = 1   // more than 4 layers, more than 3 points, wave type above 16
+  KSTREXCEPTION_NOT_DESIGN = 0,   // not a design, or it ends where a flags/pan byte belongs
+  KSTREXCEPTION_OUT_OF_RANGE = 1  // more than 4 layers, more than 3 points, wave type above 16
 };
 
 struct SoundEnvelopePoint {
@@ -125,7 +125,8 @@ class GralmixSound {
   // builds a 46-byte image without samples, which is still a valid file to export.
   bool HasImage() const {
     return pcmOffset == kWavHeaderSize && pcmSize >= 0 &&
-           image.size() == static_cast<std::size_t>(kWavHeaderSize) + static_cast<std::size_t>(pcmSize);
+           image.size() ==
+               static_cast<std::size_t>(kWavHeaderSize) + static_cast<std::size_t>(pcmSize);
   }
   const std::uint8_t* Pcm() const;  // nullptr without a built sound
   static bool IsValidQuality(int channels, int samplesPerSecond, int bitsPerSample);

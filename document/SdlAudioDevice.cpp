@@ -257,6 +257,8 @@ void SdlAudioDevice::Close() {
   state_->open = false;
 }
 
-bool SdlAudioDevice::IsPlaying() const { return state_->playing; }
+bool SdlAudioDevice::IsPlaying() const {
+  return state_->playing;
+}
 
 }  // namespace gmxio

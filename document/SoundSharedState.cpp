@@ -58,7 +58,9 @@ void SoundSharedState::SetReleaseDelay(std::chrono::milliseconds delay) {
   Instance().releaseDelay_ = delay;
 }
 
-std::chrono::milliseconds SoundSharedState::ReleaseDelay() { return Instance().releaseDelay_; }
+std::chrono::milliseconds SoundSharedState::ReleaseDelay() {
+  return Instance().releaseDelay_;
+}
 
 void SoundSharedState::SetAudioDeviceFactory(AudioDeviceFactory factory) {
   SoundSharedState& s = Instance();

@@ -5,7 +5,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-std::vector<const EmbeddedResource*> FindEmbeddedResources(const wxString& name, const wxString& type) {
+std::vector<const EmbeddedResource*> FindEmbeddedResources(const wxString& name,
+                                                           const wxString& type) {
   std::vector<const EmbeddedResource*> found;
   for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
     const EmbeddedResource& r = kEmbeddedResources[i];

@@ -21,7 +21,8 @@ extern const std::size_t kEmbeddedResourceCount;
 
 // Every embedded resource of that name and type, in table order (an icon group
 // has one per size). Empty when there is none.
-std::vector<const EmbeddedResource*> FindEmbeddedResources(const wxString& name, const wxString& type);
+std::vector<const EmbeddedResource*> FindEmbeddedResources(const wxString& name,
+                                                           const wxString& type);
 
 // Registers the PNG handler when it is missing, so decoding never logs
 // "no handler" (which would pop a box in a GUI run).

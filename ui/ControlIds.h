@@ -6,21 +6,21 @@
 namespace ctlid {
 
 enum : int {
-  kWaveTypeBase = 0,         // + k, wave type selectors
-  kReverseBase = 6020,       // + k
-  kDiv2Base = 6040,          // + k, halve the frequency
-  kFlatBase = 6060,          // + k, a semitone down
-  kMul2Base = 6080,          // + k, double the frequency
-  kSharpBase = 6100,         // + k, a semitone up
-  kFrequencyBase = 6120,     // + k
-  kVolumeBase = 6140,        // + k
-  kOffsetBase = 6160,        // + k
-  kEnvelopeLevelBase = 6220, // + e
-  kEnvelopeTimeBase = 6240,  // + e
-  kLayerEnableBase = 6260,   // + L
-  kWaveformViewBase = 6280,  // + k
-  kPanBase = 6300,           // + L
-  kEnvelopeViewBase = 6340,  // + L
+  kWaveTypeBase = 0,          // + k, wave type selectors
+  kReverseBase = 6020,        // + k
+  kDiv2Base = 6040,           // + k, halve the frequency
+  kFlatBase = 6060,           // + k, a semitone down
+  kMul2Base = 6080,           // + k, double the frequency
+  kSharpBase = 6100,          // + k, a semitone up
+  kFrequencyBase = 6120,      // + k
+  kVolumeBase = 6140,         // + k
+  kOffsetBase = 6160,         // + k
+  kEnvelopeLevelBase = 6220,  // + e
+  kEnvelopeTimeBase = 6240,   // + e
+  kLayerEnableBase = 6260,    // + L
+  kWaveformViewBase = 6280,   // + k
+  kPanBase = 6300,            // + L
+  kEnvelopeViewBase = 6340,   // + L
   kMultiOpen = 6360,
   kNotebook = 6361,
   kLength = 6362,

@@ -6,11 +6,17 @@ namespace {
 int g_languageIndex = kEnglish;
 }
 
-int LanguageIndex() { return g_languageIndex; }
+int LanguageIndex() {
+  return g_languageIndex;
+}
 
-void SetLanguageIndex(int index) { g_languageIndex = (index == kJapanese) ? kJapanese : kEnglish; }
+void SetLanguageIndex(int index) {
+  g_languageIndex = (index == kJapanese) ? kJapanese : kEnglish;
+}
 
-wxString Tr(const BilingualText& entry) { return wxString(entry.text[g_languageIndex]); }
+wxString Tr(const BilingualText& entry) {
+  return wxString(entry.text[g_languageIndex]);
+}
 
 wxString ComposeWindowTitle(const wxString& documentName, bool saved) {
   wxString title = documentName;
@@ -25,9 +31,11 @@ const BilingualText kMenuEdit = {{L"&Edit", L"編集(&E)"}};
 const BilingualText kMenuSetting = {{L"&Setting", L"設定(&S)"}};
 const BilingualText kMenuHelp = {{L"&Help", L"ヘルプ(&H)"}};
 const BilingualText kMenuOpen = {{L"&Open\tCtrl+O", L"読み込み(&L)\tCtrl+O"}};
-const BilingualText kMenuMultiOpen = {{L"&Multi Open to History\tCtrl+M", L"履歴に複数読み込み(&N)\tCtrl+M"}};
+const BilingualText kMenuMultiOpen = {
+    {L"&Multi Open to History\tCtrl+M", L"履歴に複数読み込み(&N)\tCtrl+M"}};
 const BilingualText kMenuSave = {{L"&Save\tCtrl+S", L"上書き保存(&S)\tCtrl+S"}};
-const BilingualText kMenuSaveAs = {{L"Save &As\tShift+Ctrl+S", L"名前をつけて保存(&A)\tShift+Ctrl+S"}};
+const BilingualText kMenuSaveAs = {
+    {L"Save &As\tShift+Ctrl+S", L"名前をつけて保存(&A)\tShift+Ctrl+S"}};
 const BilingualText kMenuExport = {{L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"}};
 const BilingualText kMenuNew = {{L"&New\tCtrl+N", L"新規作成(&N)\tCtrl+N"}};
 const BilingualText kMenuExit = {{L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"}};
@@ -66,7 +74,8 @@ const BilingualText kDialogSaveAsTitle = {{L"Save", L"ファイルを保存"}};
 const BilingualText kDialogExportTitle = {{L"Export wave", L"waveファイルを出力"}};
 const BilingualText kMessageSaveChanges = {
     {L"The parameters have been changed. Save?", L"パラメータが変更されています。保存しますか？"}};
-const BilingualText kMessageReadFailure = {{L"Failed to read the file.", L"ファイルの読み込みに失敗しました。"}};
+const BilingualText kMessageReadFailure = {
+    {L"Failed to read the file.", L"ファイルの読み込みに失敗しました。"}};
 const BilingualText kCaptionError = {{L"Error", L"エラー"}};
 const BilingualText kUntitled = {{L"untitled", L"無題"}};
 const BilingualText kTitleUnsaved = {{L"(unsaved)", L"(未保存)"}};
@@ -83,12 +92,15 @@ const wchar_t* const kChannelNames[2][2] = {{L"Monoral", L"Stereo"}, {L"モノ�
 
 // Version information dialog.
 const BilingualText kVersionTitle = {{L"Version Information", L"バージョン情報"}};
-const BilingualText kVersionText = {{L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects",
-                                     L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects"}};
-const BilingualText kVersionKitBefore = {{L"This software uses", L"このソフトウェアは波形の生成に"}};
+const BilingualText kVersionText = {
+    {L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects",
+     L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects"}};
+const BilingualText kVersionKitBefore = {
+    {L"This software uses", L"このソフトウェアは波形の生成に"}};
 const BilingualText kVersionKitAfter = {{L"for waveform generation.", L"を使っています。"}};
-const BilingualText kVersionToolkit = {{L"This software uses\n\"wxWidgets\"\nfor GUI construction.",
-                                        L"このソフトウェアはGUIの構築に\n\"wxWidgets\"\nを使っています。"}};
+const BilingualText kVersionToolkit = {
+    {L"This software uses\n\"wxWidgets\"\nfor GUI construction.",
+     L"このソフトウェアはGUIの構築に\n\"wxWidgets\"\nを使っています。"}};
 
 // History window.
 const BilingualText kHistoryTitle = {{L"History", L"履歴"}};
@@ -107,8 +119,9 @@ const BilingualText kRandomGenerate = {{L"Random", L"ランダム"}};
 const BilingualText kRandomClose = {{L"Close", L"閉じる"}};
 
 const wchar_t* const kWaveTypeNames[kWaveTypeNameCount] = {
-    L"None",   L"Sine",   L"Saw",    L"Rectangle", L"Random", L"Saw2",  L"Rectan2", L"Triangle", L"Random2",
-    L"Rect_3", L"Rect_4", L"Rect_8", L"Rect_16",   L"Saw_3",  L"Saw_4", L"Saw_6",   L"Saw_8"};
+    L"None",    L"Sine",     L"Saw",     L"Rectangle", L"Random", L"Saw2",
+    L"Rectan2", L"Triangle", L"Random2", L"Rect_3",    L"Rect_4", L"Rect_8",
+    L"Rect_16", L"Saw_3",    L"Saw_4",   L"Saw_6",     L"Saw_8"};
 const wchar_t* const kBitDepthNames[2] = {L"8bit", L"16bit"};
 const wchar_t* const kSampleRateNames[3] = {L"11025Hz", L"22050Hz", L"44100Hz"};
 

@@ -46,9 +46,9 @@ extern const BilingualText kMenuBuildQuality;
 extern const BilingualText kMenuVersionInformation;
 
 // Main window labels.
-extern const BilingualText kViewMain;        // title of a main-oscillator waveform view
-extern const BilingualText kViewFm;          // title of a frequency-modulator waveform view
-extern const BilingualText kViewVolume;      // title of a volume-modulator waveform view
+extern const BilingualText kViewMain;    // title of a main-oscillator waveform view
+extern const BilingualText kViewFm;      // title of a frequency-modulator waveform view
+extern const BilingualText kViewVolume;  // title of a volume-modulator waveform view
 extern const BilingualText kLabelType;
 extern const BilingualText kCheckReverse;
 extern const BilingualText kLabelFrequency;
@@ -59,28 +59,28 @@ extern const BilingualText kLabelSeconds;
 extern const BilingualText kLabelPercent;
 extern const BilingualText kLabelPan;
 extern const BilingualText kCheckLayerEnable;
-extern const BilingualText kTabLayer;        // prefix of the tab labels, "Layer" + number
+extern const BilingualText kTabLayer;  // prefix of the tab labels, "Layer" + number
 extern const BilingualText kLabelLength;
 extern const BilingualText kCheckAutoBuild;
 extern const BilingualText kButtonBuildPlay;
 extern const BilingualText kViewResult;
 
 // File commands, messages, the title.
-extern const BilingualText kDialogOpenTitle;    // Open and Multi Open to History
+extern const BilingualText kDialogOpenTitle;  // Open and Multi Open to History
 extern const BilingualText kDialogSaveAsTitle;
 extern const BilingualText kDialogExportTitle;
 extern const BilingualText kMessageSaveChanges;
 extern const BilingualText kMessageReadFailure;
 extern const BilingualText kCaptionError;
-extern const BilingualText kUntitled;           // base of the names of new designs
-extern const BilingualText kTitleUnsaved;       // appended to the name of an unsaved design
+extern const BilingualText kUntitled;      // base of the names of new designs
+extern const BilingualText kTitleUnsaved;  // appended to the name of an unsaved design
 
 // Build quality dialog.
 extern const BilingualText kQualityTitle;
-extern const BilingualText kQualityChannel;     // labels end with one space
+extern const BilingualText kQualityChannel;  // labels end with one space
 extern const BilingualText kQualityBits;
 extern const BilingualText kQualityRate;
-extern const BilingualText kButtonOk;           // "Ok" in English, also the version dialog's
+extern const BilingualText kButtonOk;  // "Ok" in English, also the version dialog's
 extern const BilingualText kButtonCancel;
 
 // Channel names, [language][0 mono / 1 stereo].
@@ -88,10 +88,10 @@ extern const wchar_t* const kChannelNames[2][2];
 
 // Version information dialog.
 extern const BilingualText kVersionTitle;
-extern const BilingualText kVersionText;        // two lines, the same in both languages
-extern const BilingualText kVersionKitBefore;   // before the synthesis kit's logo
-extern const BilingualText kVersionKitAfter;    // after it
-extern const BilingualText kVersionToolkit;     // three lines
+extern const BilingualText kVersionText;       // two lines, the same in both languages
+extern const BilingualText kVersionKitBefore;  // before the synthesis kit's logo
+extern const BilingualText kVersionKitAfter;   // after it
+extern const BilingualText kVersionToolkit;    // three lines
 
 // History window.
 extern const BilingualText kHistoryTitle;
@@ -116,26 +116,26 @@ extern const wchar_t* const kBitDepthNames[2];                   // 8, 16 bits
 extern const wchar_t* const kSampleRateNames[3];                 // 11025, 22050, 44100 Hz
 
 // Language-independent texts and formats.
-extern const wchar_t* const kProgramTitle;        // title handed to the main window
-extern const wchar_t* const kTitleSuffix;         // " - Kestrune"
-extern const wchar_t* const kLayerTabFormat;      // "%s%d": "Layer" text and number
-extern const wchar_t* const kUntitledNameFormat;  // "<%s%d>": "untitled" text and counter
-extern const wchar_t* const kUntitledPattern;     // marks a document name as untitled
-extern const wchar_t* const kDesignFilter;        // file dialog filter of design files
-extern const wchar_t* const kWaveFilter;          // file dialog filter of WAV files
-extern const wchar_t* const kDesignExtension;     // ".gralmix"
-extern const wchar_t* const kWaveExtension;       // ".wav"
-extern const wchar_t* const kDroppedExtension;    // "gralmix", compared case-sensitively
-extern const wchar_t* const kSaveQuestionCaption; // "?"
-extern const wchar_t* const kHistorySampleLine;   // sizes the history window
-extern const wchar_t* const kHistoryIdSample;     // default width of the history columns
+extern const wchar_t* const kProgramTitle;         // title handed to the main window
+extern const wchar_t* const kTitleSuffix;          // " - Kestrune"
+extern const wchar_t* const kLayerTabFormat;       // "%s%d": "Layer" text and number
+extern const wchar_t* const kUntitledNameFormat;   // "<%s%d>": "untitled" text and counter
+extern const wchar_t* const kUntitledPattern;      // marks a document name as untitled
+extern const wchar_t* const kDesignFilter;         // file dialog filter of design files
+extern const wchar_t* const kWaveFilter;           // file dialog filter of WAV files
+extern const wchar_t* const kDesignExtension;      // ".gralmix"
+extern const wchar_t* const kWaveExtension;        // ".wav"
+extern const wchar_t* const kDroppedExtension;     // "gralmix", compared case-sensitively
+extern const wchar_t* const kSaveQuestionCaption;  // "?"
+extern const wchar_t* const kHistorySampleLine;    // sizes the history window
+extern const wchar_t* const kHistoryIdSample;      // default width of the history columns
 extern const wchar_t* const kHistoryNameSample;
 extern const wchar_t* const kHistoryTimeSample;
-extern const wchar_t* const kHistoryTimeFormat;   // "%02d:%02d:%02d"
-extern const wchar_t* const kHistoryIdFormat;     // "%d"
-extern const wchar_t* const kHistorySavedMark;    // "*" before the name of a saved entry
-extern const wchar_t* const kZoomFormat;          // view label "zoom:1/%d"
-extern const wchar_t* const kSecondsFormat;       // view time labels "%1.1f"
-extern const wchar_t* const kOctaveFormat;        // keyboard octave numbers "%d"
+extern const wchar_t* const kHistoryTimeFormat;  // "%02d:%02d:%02d"
+extern const wchar_t* const kHistoryIdFormat;    // "%d"
+extern const wchar_t* const kHistorySavedMark;   // "*" before the name of a saved entry
+extern const wchar_t* const kZoomFormat;         // view label "zoom:1/%d"
+extern const wchar_t* const kSecondsFormat;      // view time labels "%1.1f"
+extern const wchar_t* const kOctaveFormat;       // keyboard octave numbers "%d"
 
 }  // namespace texts

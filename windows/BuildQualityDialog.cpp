@@ -7,20 +7,17 @@
 
 #include "ui/TextTables.h"
 
-wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog)
-  EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)
-  EVT_BUTTON(wxID_CANCEL, BuildQualityDialog::OnCancel)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog) EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)
+    EVT_BUTTON(wxID_CANCEL, BuildQualityDialog::OnCancel) wxEND_EVENT_TABLE()
 
-namespace {
-
-// A read-only selector whose initial text is entry `choice`, which selects it.
-wxComboBox* MakeSelector(wxWindow* parent, const wxArrayString& entries, int choice) {
-  const wxString initial =
-      (choice >= 0 && choice < static_cast<int>(entries.size())) ? entries[choice] : wxString();
-  return new wxComboBox(parent, wxID_ANY, initial, wxDefaultPosition, wxDefaultSize, entries,
-                        wxCB_READONLY, wxDefaultValidator, "comboBox");
-}
+        namespace {
+  // A read-only selector whose initial text is entry `choice`, which selects it.
+  wxComboBox* MakeSelector(wxWindow * parent, const wxArrayString& entries, int choice) {
+    const wxString initial =
+        (choice >= 0 && choice < static_cast<int>(entries.size())) ? entries[choice] : wxString();
+    return new wxComboBox(parent, wxID_ANY, initial, wxDefaultPosition, wxDefaultSize, entries,
+                          wxCB_READONLY, wxDefaultValidator, "comboBox");
+  }
 
 }  // namespace
 
@@ -70,10 +67,20 @@ BuildQualityDialog::BuildQualityDialog(wxWindow* parent, int channelChoice, int 
 
 BuildQualityDialog::~BuildQualityDialog() = default;
 
-int BuildQualityDialog::GetChannelChoice() const { return channelSelector->GetSelection(); }
-int BuildQualityDialog::GetBitChoice() const { return bitSelector->GetSelection(); }
-int BuildQualityDialog::GetRateChoice() const { return rateSelector->GetSelection(); }
+int BuildQualityDialog::GetChannelChoice() const {
+  return channelSelector->GetSelection();
+}
+int BuildQualityDialog::GetBitChoice() const {
+  return bitSelector->GetSelection();
+}
+int BuildQualityDialog::GetRateChoice() const {
+  return rateSelector->GetSelection();
+}
 
-void BuildQualityDialog::OnOk(wxCommandEvent&) { EndModal(wxID_OK); }
+void BuildQualityDialog::OnOk(wxCommandEvent&) {
+  EndModal(wxID_OK);
+}
 
-void BuildQualityDialog::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+void BuildQualityDialog::OnCancel(wxCommandEvent&) {
+  EndModal(wxID_CANCEL);
+}

@@ -9,11 +9,13 @@ HistoryData::HistoryData(const wxString& name, bool saved, const gmxio::GralmixS
   // Assignment, not the copy constructor: the copy constructor drops the built image.
   sound = document;
   const wxDateTime now = wxDateTime::Now();
-  time = wxString::Format(texts::kHistoryTimeFormat, now.GetHour(), now.GetMinute(), now.GetSecond());
+  time =
+      wxString::Format(texts::kHistoryTimeFormat, now.GetHour(), now.GetMinute(), now.GetSecond());
 }
 
 // The document's copy constructor would drop the image; entries keep it.
-HistoryData::HistoryData(const HistoryData& other) : time(other.time), name(other.name), saved(other.saved) {
+HistoryData::HistoryData(const HistoryData& other)
+    : time(other.time), name(other.name), saved(other.saved) {
   sound = other.sound;
 }
 

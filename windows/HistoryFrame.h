@@ -13,8 +13,8 @@ class HistoryListCtrl;
 
 class HistoryFrame : public wxFrame {
  public:
-  static constexpr long kStyle =
-      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+  static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
+                                 wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
 
   // Created hidden.
   HistoryFrame(wxWindow* parent, const wxPoint& position, const wxSize& size);

@@ -8,7 +8,8 @@ class wxCheckBox;
 
 class RandomFrame : public wxFrame {
  public:
-  static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+  static constexpr long kStyle =
+      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
   enum Option { kMain = 0, kFm = 1, kVolume = 2, kEnvelope = 3, kPan = 4, kOptionCount = 5 };
 
   // Created hidden.

@@ -71,7 +71,8 @@ void DestroyFrame(MainFrame* frame) {
 void BM_IdlePassUnchanged(benchmark::State& state) {
   MainFrame* frame = MakeFrame(true);
   for (auto _ : state) frame->IdlePass();
-  if (frame->changed || frame->historyFrame->entries.size() > 1) state.SkipWithError("the pass found a change");
+  if (frame->changed || frame->historyFrame->entries.size() > 1)
+    state.SkipWithError("the pass found a change");
   DestroyFrame(frame);
 }
 BENCHMARK(BM_IdlePassUnchanged)->Unit(benchmark::kMicrosecond);
@@ -86,7 +87,8 @@ void BM_EditToPlay(benchmark::State& state) {
     frame->frequencyFields[3]->SetValue(up ? 880.5 : 880.0);
     frame->IdlePass();
   }
-  if (frame->historyFrame->entries.size() - entriesBefore != static_cast<std::size_t>(state.iterations()))
+  if (frame->historyFrame->entries.size() - entriesBefore !=
+      static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("not every edit was built");
   DestroyFrame(frame);
 }

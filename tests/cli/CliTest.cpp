@@ -28,8 +28,8 @@ Bytes Design(std::initializer_list<int> rest, std::uint8_t lastVersionByte = 0x0
 }
 
 // 0.5 s: one layer, a three-point envelope and a 440 Hz sine.
-const Bytes kTone = Design({0xA2, 0xAC, 0x01, 0x01, 0x14, 0x03, 0x0A, 0x64, 0xC8, 0x01, 0x32, 0xA2,
-                            0x02, 0x00, 0x01, 0x00, 0xB0, 0x22, 0xF4, 0x03, 0x00});
+const Bytes kTone = Design({0xA2, 0xAC, 0x01, 0x01, 0x14, 0x03, 0x0A, 0x64, 0xC8, 0x01, 0x32,
+                            0xA2, 0x02, 0x00, 0x01, 0x00, 0xB0, 0x22, 0xF4, 0x03, 0x00});
 // 1 s of silence: the smallest design.
 const Bytes kSilence = Design({0xC4, 0xD8, 0x02, 0x00});
 
@@ -47,7 +47,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::uint32_t LE(const std::string& b, std::size_t at, int size) {
   std::uint32_t v = 0;
-  for (int i = 0; i < size; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b.at(at + i))) << (8 * i);
+  for (int i = 0; i < size; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b.at(at + i))) << (8 * i);
   return v;
 }
 
@@ -90,9 +91,8 @@ class JsonChecker {
   bool Number() {
     const std::size_t start = i_;
     if (i_ < s_.size() && s_[i_] == '-') ++i_;
-    while (i_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[i_])) ||
-                              s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E' || s_[i_] == '+' ||
-                              s_[i_] == '-')) {
+    while (i_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.' ||
+                              s_[i_] == 'e' || s_[i_] == 'E' || s_[i_] == '+' || s_[i_] == '-')) {
       ++i_;
     }
     return i_ > start && std::isdigit(static_cast<unsigned char>(s_[i_ - 1]));
@@ -136,7 +136,8 @@ class CliTest : public testing::Test {
 
   fs::path Put(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(Path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return Path(name);
   }
 
@@ -163,9 +164,9 @@ class CliTest : public testing::Test {
 }  // namespace
 
 TEST_F(CliTest, HelpGoesToStdoutAndBadArgumentsGetTheUsageWithStatusOne) {
-  for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"},
-                                               std::vector<std::string>{"-h"},
-                                               std::vector<std::string>{"render", "--help"}}) {
+  for (const std::vector<std::string>& help :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+        std::vector<std::string>{"render", "--help"}}) {
     const Result r = Run(help);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("kestrune-cli render IN.gralmix -o OUT.wav"), std::string::npos);

@@ -44,11 +44,9 @@ TEST(GralmixSoundBuild, SilentDesignsGiveTheExactImage) {
     int channels, rate, bits;
     std::uint32_t dataSize;
   } cases[] = {
-      {10, 2, 44100, 16, 176400},    // the default document: 176446 bytes
-      {10, 1, 11025, 8, 11025},
-      {100, 2, 44100, 16, 1764000},  // 10 s
-      {5, 1, 22050, 16, 22050},
-      {5, 2, 11025, 8, 11024},
+      {10, 2, 44100, 16, 176400},  // the default document: 176446 bytes
+      {10, 1, 11025, 8, 11025},   {100, 2, 44100, 16, 1764000},  // 10 s
+      {5, 1, 22050, 16, 22050},   {5, 2, 11025, 8, 11024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dataSize);

@@ -91,9 +91,7 @@ TEST(GralmixSoundFormat, ScaledValuesRoundHalfAwayFromZero) {
   } cases[] = {
       {440.05, {0xB1, 0x22}},  // 4401
       {440.04, {0xB0, 0x22}},  // 4400
-      {0.05, {0x01}},
-      {0.0, {0x00}},
-      {44100.0, {0xA8, 0xF5, 0x1A}},
+      {0.05, {0x01}},         {0.0, {0x00}}, {44100.0, {0xA8, 0xF5, 0x1A}},
   };
   for (const auto& c : cases) {
     GralmixSound s;
@@ -133,8 +131,7 @@ TEST(GralmixSoundFormat, PanAndOscillatorsAreWrittenWhenSetAndLimitedInTheDocume
   s.layers[0].volume.frequency = 50000.0;
   s.layers[0].volume.volume = -3.0;
   s.layers[0].volume.offset = 100.04;
-  EXPECT_EQ(FirstLayerRecord(s),
-            Bytes({0x40, 0x10, 0x01, 0xA8, 0xF5, 0x1A, 0x00, 0xE8, 0x07}));
+  EXPECT_EQ(FirstLayerRecord(s), Bytes({0x40, 0x10, 0x01, 0xA8, 0xF5, 0x1A, 0x00, 0xE8, 0x07}));
   EXPECT_EQ(s.layers[0].volume.frequency, 44100.0);
   EXPECT_EQ(s.layers[0].volume.volume, 0.0);
   EXPECT_EQ(s.layers[0].volume.offset, 100.0);
@@ -146,7 +143,7 @@ TEST(GralmixSoundFormat, EnvelopePointIsLimitedAfterItWasWritten) {
   s.layers[0].points[0] = {true, 12.0, 150};
   s.layers[0].points[1] = {true, -0.002, 0};
   EXPECT_EQ(FirstLayerRecord(s),
-            Bytes({0x04, 0x03, 0xE0, 0x5D, 0x96, 0x01,               // 12000, 150
+            Bytes({0x04, 0x03, 0xE0, 0x5D, 0x96, 0x01,                 // 12000, 150
                    0xFE, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 0x00, 0x00}));  // -2 as 32 bits
   EXPECT_EQ(s.layers[0].points[0].time, 10.0);
   EXPECT_EQ(s.layers[0].points[0].level, 100);
@@ -157,8 +154,7 @@ TEST(GralmixSoundFormat, ReadsLayersIntoTheFirstSlotsAndLeavesTheRestAlone) {
   // Two layers: the first with only an envelope of one point, the second with a main
   // oscillator and no FM oscillator.
   GralmixSound s;
-  s.Read(Design({0xC4, 0xD8, 0x02, 0x02,
-                 0x04, 0x01, 0xE8, 0x07, 0x50,              // 1 point: 1000 ms, 80 %
+  s.Read(Design({0xC4, 0xD8, 0x02, 0x02, 0x04, 0x01, 0xE8, 0x07, 0x50,     // 1 point: 1000 ms, 80 %
                  0x18, 0xF6, 0x07, 0x01, 0x88, 0x27, 0xE8, 0x07, 0x05}));  // pan -10, Sine
   EXPECT_TRUE(s.layerEnabled[0]);
   EXPECT_TRUE(s.layerEnabled[1]);

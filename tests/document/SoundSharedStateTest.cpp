@@ -46,9 +46,7 @@ TEST(SoundSharedState, OnlyTheLastDocumentWaitsBeforeFreeingTheBuffer) {
   SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(40));
   using Clock = std::chrono::steady_clock;
   auto last = std::make_unique<GralmixSound>();
-  {
-    GralmixSound other;
-  }  // not the last one: the state stays
+  { GralmixSound other; }  // not the last one: the state stays
   EXPECT_EQ(SoundSharedState::Instance().playBuffer.size(), 2112000u);
   const auto start = Clock::now();
   last.reset();

@@ -13,7 +13,7 @@ namespace enginetest {
 
 // Renders an already clamped design; returns the PCM bytes (empty on an unsupported format).
 std::vector<std::uint8_t> ReferenceRender(const noise::NoiseBuilder& builder,
-                                          const noise::NoiseDesign& design, int channels,
-                                          int rate, int bits);
+                                          const noise::NoiseDesign& design, int channels, int rate,
+                                          int bits);
 
 }  // namespace enginetest

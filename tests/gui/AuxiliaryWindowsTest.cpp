@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/gui/GuiTestSupport.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
-#include "tests/gui/GuiTestSupport.h"
 #include "windows/HistoryFrame.h"
 #include "windows/HistoryListCtrl.h"
 #include "windows/RandomFrame.h"
@@ -86,7 +86,11 @@ TEST_F(AuxiliaryWindowsTest, RandomWindowLabelsInBothLanguages) {
     const wchar_t* close;
   };
   const Case cases[] = {
-      {texts::kEnglish, L"Random", {L"Main", L"FM", L"Volume", L"Envelope", L"Pan"}, L"Random", L"Close"},
+      {texts::kEnglish,
+       L"Random",
+       {L"Main", L"FM", L"Volume", L"Envelope", L"Pan"},
+       L"Random",
+       L"Close"},
       {texts::kJapanese,
        L"ランダム",
        {L"メイン波形", L"周波数変調", L"音量", L"エンベロープ", L"パン"},
@@ -118,8 +122,10 @@ TEST_F(AuxiliaryWindowsTest, RandomWindowLabelsInBothLanguages) {
 
 TEST_F(AuxiliaryWindowsTest, RandomButtonReachesTheParentAndCloseOnlyHides) {
   int generated = 0, cancelled = 0;
-  parent->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++generated; }, ctlid::kRandomGenerate);
-  parent->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++cancelled; }, wxID_CANCEL);
+  parent->Bind(
+      wxEVT_BUTTON, [&](wxCommandEvent&) { ++generated; }, ctlid::kRandomGenerate);
+  parent->Bind(
+      wxEVT_BUTTON, [&](wxCommandEvent&) { ++cancelled; }, wxID_CANCEL);
   wxWeakRef<RandomFrame> random(new RandomFrame(parent));
   random->Show();
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 
 namespace {
@@ -84,7 +84,12 @@ TEST_F(BuildQualityDialogTest, LabelsAndButtonsInBothLanguages) {
     const wchar_t* cancel;
   };
   const Case cases[] = {
-      {texts::kEnglish, L"Build Quality", {L"Channel ", L"Bit/Sample ", L"Samples/Sec "}, L"Stereo", L"Ok", L"Cancel"},
+      {texts::kEnglish,
+       L"Build Quality",
+       {L"Channel ", L"Bit/Sample ", L"Samples/Sec "},
+       L"Stereo",
+       L"Ok",
+       L"Cancel"},
       {texts::kJapanese,
        L"ビルド品質",
        {L"チャンネル ", L"サンプル情報量 ", L"秒間サンプル数 "},

@@ -14,8 +14,8 @@
 #include <glib.h>
 #endif
 
-#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/TextTables.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ class GuiTestApp : public wxApp {
 void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond,
                      const wxString& msg) {
   ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-      << "toolkit assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
+      << "toolkit assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+      << msg.utf8_string();
 }
 
 // A modal dialog that no wxTEST_DIALOG expects: record a failure and end it
@@ -45,7 +46,8 @@ class UnexpectedDialogHook : public wxModalDialogHook {
 #if KESTRUNE_FAIL_ON_GTK_COMPLAINTS
 // GTK's critical messages and warnings (a widget given less room than it
 // needs, a bad call) fail the running test too.
-GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                    gpointer data) {
   if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
     std::string domain, message;
     for (gsize i = 0; i < count; ++i) {
@@ -88,8 +90,12 @@ ScopedTempCurrentFolder::~ScopedTempCurrentFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-ScopedLanguage::ScopedLanguage(int index) { texts::SetLanguageIndex(index); }
-ScopedLanguage::~ScopedLanguage() { texts::SetLanguageIndex(texts::kEnglish); }
+ScopedLanguage::ScopedLanguage(int index) {
+  texts::SetLanguageIndex(index);
+}
+ScopedLanguage::~ScopedLanguage() {
+  texts::SetLanguageIndex(texts::kEnglish);
+}
 
 }  // namespace guitest
 
@@ -105,7 +111,8 @@ int main(int argc, char** argv) {
   wxApp::SetInstance(new GuiTestApp);
   if (!wxEntryStart(argc, argv)) {
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "Cannot initialise the toolkit on display \"%s\"\n", display != nullptr ? display : "");
+    std::fprintf(stderr, "Cannot initialise the toolkit on display \"%s\"\n",
+                 display != nullptr ? display : "");
     return 1;
   }
   wxSetAssertHandler(AssertToFailure);

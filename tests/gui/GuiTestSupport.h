@@ -24,7 +24,9 @@ class ThrowingDialogHook : public wxTestingModalHook {
   using wxTestingModalHook::wxTestingModalHook;
 
  protected:
-  void ReportFailure(const wxString& message) override { throw std::runtime_error(message.utf8_string()); }
+  void ReportFailure(const wxString& message) override {
+    throw std::runtime_error(message.utf8_string());
+  }
 };
 
 namespace guitest {

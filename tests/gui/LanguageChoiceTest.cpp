@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/KSTRApp.h"
-#include "ui/TextTables.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/TextTables.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST(LanguageChoice, LocaleInitialisationReportsNothing) {
       KSTRApp::InitLocale(locale, language);
     }
     wxLog::SetActiveTarget(previous);
-    EXPECT_TRUE(log.messages.empty()) << "language " << language << ": " << log.messages.front().utf8_string();
+    EXPECT_TRUE(log.messages.empty())
+        << "language " << language << ": " << log.messages.front().utf8_string();
   }
 }
 

@@ -10,17 +10,15 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/menu.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
-#include "ui/ControlIds.h"
 #include "app/MainFrame.h"
-#include "ui/TextTables.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/EnvelopeMonitorEvent.h"
 #include "controls/MiniSpinCtrl.h"
@@ -32,6 +30,8 @@
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -45,7 +45,8 @@ struct QualityAnswer {
 template <>
 class wxExpectModal<BuildQualityDialog> : public wxExpectModalBase<BuildQualityDialog> {
  public:
-  wxExpectModal(int id, QualityAnswer answer, QualityAnswer* shown) : id_(id), answer_(answer), shown_(shown) {}
+  wxExpectModal(int id, QualityAnswer answer, QualityAnswer* shown)
+      : id_(id), answer_(answer), shown_(shown) {}
 
  protected:
   int OnInvoked(BuildQualityDialog* dialog) const override {
@@ -315,14 +316,16 @@ TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
     double from, to;
   };
   const Case cases[] = {
-      {ctlid::kSharpBase, 440.0, 466.2}, {ctlid::kFlatBase, 466.2, 440.0},   {ctlid::kMul2Base, 440.0, 880.0},
-      {ctlid::kDiv2Base, 440.0, 220.0},  {ctlid::kMul2Base, 44100.0, 44100.0}, {ctlid::kMul2Base, 30000.0, 44100.0},
-      {ctlid::kDiv2Base, 0.1, 0.1},      {ctlid::kDiv2Base, 0.0, 0.0},       {ctlid::kFlatBase, 0.1, 0.1},
-      {ctlid::kSharpBase, 44100.0, 44100.0},
+      {ctlid::kSharpBase, 440.0, 466.2},    {ctlid::kFlatBase, 466.2, 440.0},
+      {ctlid::kMul2Base, 440.0, 880.0},     {ctlid::kDiv2Base, 440.0, 220.0},
+      {ctlid::kMul2Base, 44100.0, 44100.0}, {ctlid::kMul2Base, 30000.0, 44100.0},
+      {ctlid::kDiv2Base, 0.1, 0.1},         {ctlid::kDiv2Base, 0.0, 0.0},
+      {ctlid::kFlatBase, 0.1, 0.1},         {ctlid::kSharpBase, 44100.0, 44100.0},
   };
   for (const Case& c : cases) {
     for (int k : {0, 7, 11}) {
-      SCOPED_TRACE(testing::Message() << "button base " << c.base << " k " << k << " from " << c.from);
+      SCOPED_TRACE(testing::Message()
+                   << "button base " << c.base << " k " << k << " from " << c.from);
       frame->frequencyFields[k]->SetValue(c.from);
       Press(c.base, k);
       EXPECT_DOUBLE_EQ(frame->frequencyFields[k]->GetValue(), c.to);
@@ -392,9 +395,11 @@ TEST_F(MainFrameEditingTest, PendingActionsCombine) {
       {MainFrame::BuildIfChanged, false, false, false, false, true},
       {MainFrame::BuildIfChanged, true, true, false, true, false},
       {MainFrame::ForceBuild, false, true, false, true, false},
-      {MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved, false, true, false, false, true},
+      {MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved, false, true, false,
+       false, true},
       {MainFrame::ForceBuild | MainFrame::MarkSaved, false, true, false, true, true},
-      {MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory, false, true, true, false, false},
+      {MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory, false, true, true,
+       false, false},
       {MainFrame::PlayIfBuilt, true, false, false, false, true},
       {MainFrame::Play | MainFrame::NoHistory, false, false, true, false, true},
   };
@@ -432,8 +437,8 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   EXPECT_TRUE(frame->oscillatorPreviews[0].layerEnabled[0]);
   EXPECT_EQ(frame->oscillatorPreviews[0].layers[0].points[1].time, 10.0);
   EXPECT_EQ(frame->oscillatorPreviews[1].layers[0].main.type, kSaw);  // the FM wave, heard alone
-  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 176400);                  // the layer, stereo
-  EXPECT_EQ(frame->layerPreviews[1].pcmSize, 0);                       // switched off
+  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 176400);                 // the layer, stereo
+  EXPECT_EQ(frame->layerPreviews[1].pcmSize, 0);                      // switched off
 
   // A field the comparison ignores marks which stored previews are replaced.
   for (auto& preview : frame->oscillatorPreviews) preview.pcmOffset = -7;
@@ -441,7 +446,8 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   frame->offsetFields[1]->SetValue(25.0);
   Idle();
   for (int k = 0; k < 12; ++k) EXPECT_EQ(frame->oscillatorPreviews[k].pcmOffset == -7, k != 1) << k;
-  for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(frame->layerPreviews[layer].pcmOffset == -7, layer != 0) << layer;
+  for (int layer = 0; layer < 4; ++layer)
+    EXPECT_EQ(frame->layerPreviews[layer].pcmOffset == -7, layer != 0) << layer;
   EXPECT_DOUBLE_EQ(frame->oscillatorPreviews[1].layers[0].main.offset, 25.0);
 
   // The length reaches every preview.
@@ -491,7 +497,8 @@ TEST_F(MainFrameEditingTest, DragOnAWaveformSetsOffsetWithWrapAroundVolumeAndRev
 TEST_F(MainFrameEditingTest, ViewMessagesReachTheirFields) {
   // One view position for every view, whichever view asked.
   for (wxWindow* sender : {static_cast<wxWindow*>(frame->waveformViews[4]),
-                           static_cast<wxWindow*>(frame->envelopeViews[2]), static_cast<wxWindow*>(frame->resultView)}) {
+                           static_cast<wxWindow*>(frame->envelopeViews[2]),
+                           static_cast<wxWindow*>(frame->resultView)}) {
     const int zoom = sender == frame->resultView ? 40 : 5;
     WaveformMonitorEvent position(sender, 0, zoom);
     sender->GetEventHandler()->ProcessEvent(position);
@@ -685,7 +692,8 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomati
   ASSERT_EQ(HistorySize(), 1u);
 
   QualityAnswer shown{};
-  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_OK, {0, 0, 0}, &shown));
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
+                wxExpectModal<BuildQualityDialog>(wxID_OK, {0, 0, 0}, &shown));
   EXPECT_EQ(shown.channel, 1);  // stereo
   EXPECT_EQ(shown.bits, 1);     // 16 bits
   EXPECT_EQ(shown.rate, 2);     // 44100 Hz
@@ -708,7 +716,8 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomati
   EXPECT_EQ(HistorySize(), 2u);
 
   // The dialog preselects the stored quality; Cancel stores nothing.
-  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_CANCEL, {1, 1, 1}, &shown));
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
+                wxExpectModal<BuildQualityDialog>(wxID_CANCEL, {1, 1, 1}, &shown));
   EXPECT_EQ(shown.channel, 0);
   EXPECT_EQ(shown.bits, 0);
   EXPECT_EQ(shown.rate, 0);
@@ -720,7 +729,8 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomati
 
 TEST_F(MainFrameEditingTest, QualityOnlyChangeWaitsForBuildPlayAndThenAddsAnEntry) {
   QualityAnswer shown{};
-  wxTEST_DIALOG(Menu(ctlid::kBuildQuality), wxExpectModal<BuildQualityDialog>(wxID_OK, {1, 0, 1}, &shown));
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
+                wxExpectModal<BuildQualityDialog>(wxID_OK, {1, 0, 1}, &shown));
   Idle();
   EXPECT_TRUE(frame->changed);
   EXPECT_EQ(frame->editedDesign.samplesPerSecond, gmxio::GMXSAMPLESPERSEC_22050);

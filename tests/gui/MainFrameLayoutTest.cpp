@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/ControlIds.h"
 #include "app/MainFrame.h"
-#include "ui/TextTables.h"
 #include "controls/EnvelopeMonitor.h"
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
@@ -25,6 +23,8 @@
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
@@ -112,7 +112,8 @@ TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
   Build(texts::kJapanese);
   wxMenuBar* bar = frame->GetMenuBar();
   EXPECT_EQ(bar->GetMenuLabel(0), wxString(L"ファイル(&F)"));
-  EXPECT_EQ(bar->FindItem(wxID_SAVEAS)->GetItemLabel(), wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
+  EXPECT_EQ(bar->FindItem(wxID_SAVEAS)->GetItemLabel(),
+            wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
   EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
   EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
   EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));
@@ -151,9 +152,12 @@ TEST_F(MainFrameLayoutTest, FieldsByIdentifierHaveTheirRangesStepsAndDecimals) {
     bool wraps;
   };
   const DoubleField doubles[] = {
-      {"frequency k=0", 6120, 0.0, 44100.0, 0.1, 1, false},  {"frequency k=11", 6131, 0.0, 44100.0, 0.1, 1, false},
-      {"volume k=5", 6145, 0.0, 200.0, 0.1, 1, false},       {"offset k=7", 6167, 0.0, 100.0, 0.1, 1, true},
-      {"envelope time e=0", 6240, 0.0, 10.0, 0.001, 3, false}, {"envelope time e=11", 6251, 0.0, 10.0, 0.001, 3, false},
+      {"frequency k=0", 6120, 0.0, 44100.0, 0.1, 1, false},
+      {"frequency k=11", 6131, 0.0, 44100.0, 0.1, 1, false},
+      {"volume k=5", 6145, 0.0, 200.0, 0.1, 1, false},
+      {"offset k=7", 6167, 0.0, 100.0, 0.1, 1, true},
+      {"envelope time e=0", 6240, 0.0, 10.0, 0.001, 3, false},
+      {"envelope time e=11", 6251, 0.0, 10.0, 0.001, 3, false},
       {"length", 6362, 0.0, 10.0, 0.1, 2, false},
   };
   for (const DoubleField& f : doubles) {
@@ -174,7 +178,10 @@ TEST_F(MainFrameLayoutTest, FieldsByIdentifierHaveTheirRangesStepsAndDecimals) {
     int id;
     int minimum;
   };
-  const IntField ints[] = {{"level e=0", 6220, 0}, {"level e=11", 6231, 0}, {"pan L=0", 6300, -100}, {"pan L=3", 6303, -100}};
+  const IntField ints[] = {{"level e=0", 6220, 0},
+                           {"level e=11", 6231, 0},
+                           {"pan L=0", 6300, -100},
+                           {"pan L=3", 6303, -100}};
   for (const IntField& f : ints) {
     SCOPED_TRACE(f.what);
     auto* field = Find<MiniSpinCtrl>(f.id);
@@ -303,7 +310,8 @@ TEST(MainFrameSeed, EachWordComesFromThePreviousOne) {
   // word i = 1812433253 * (previous xor (previous >> 30)) + i + 1, modulo 2^32.
   using State = std::array<std::uint32_t, 4>;
   EXPECT_EQ(MainFrame::SeedRandomState(0), (State{1u, 1812433255u, 1900727105u, 1208447044u}));
-  EXPECT_EQ(MainFrame::SeedRandomState(123456789u), (State{2139825738u, 2037464729u, 1515522555u, 3820599718u}));
+  EXPECT_EQ(MainFrame::SeedRandomState(123456789u),
+            (State{2139825738u, 2037464729u, 1515522555u, 3820599718u}));
 }
 
 }  // namespace

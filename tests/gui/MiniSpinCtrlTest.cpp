@@ -18,12 +18,15 @@ namespace {
 class MiniSpinTest : public ::testing::Test {
  protected:
   void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, "spin"); }
-  void TearDown() override { frame->Destroy(); guitest::ProcessPendingEvents(); }
+  void TearDown() override {
+    frame->Destroy();
+    guitest::ProcessPendingEvents();
+  }
 
-  MiniSpinCtrlDouble* MakeDouble(double minimum, double maximum, double increment, unsigned decimals,
-                                 long style = wxSP_ARROW_KEYS | wxALIGN_RIGHT) {
-    auto* field = new MiniSpinCtrlDouble(frame, wxID_ANY, "0.0", style, minimum, maximum, minimum, increment,
-                                         "MiniSpinCtrlDouble");
+  MiniSpinCtrlDouble* MakeDouble(double minimum, double maximum, double increment,
+                                 unsigned decimals, long style = wxSP_ARROW_KEYS | wxALIGN_RIGHT) {
+    auto* field = new MiniSpinCtrlDouble(frame, wxID_ANY, "0.0", style, minimum, maximum, minimum,
+                                         increment, "MiniSpinCtrlDouble");
     field->SetDigits(decimals);
     field->FitToRange();
     return field;
@@ -53,8 +56,8 @@ TEST_F(MiniSpinTest, ConstructionDefaults) {
   EXPECT_EQ(pan->GetMin(), -100);
   EXPECT_EQ(pan->GetMax(), 100);
 
-  auto* frequency = new MiniSpinCtrlDouble(frame, 6120, "440.0", wxSP_ARROW_KEYS | wxALIGN_RIGHT, 0.0, 44100.0,
-                                           440.0, 0.1, "MiniSpinCtrlDouble");
+  auto* frequency = new MiniSpinCtrlDouble(frame, 6120, "440.0", wxSP_ARROW_KEYS | wxALIGN_RIGHT,
+                                           0.0, 44100.0, 440.0, 0.1, "MiniSpinCtrlDouble");
   EXPECT_DOUBLE_EQ(frequency->GetValue(), 440.0);
   EXPECT_DOUBLE_EQ(frequency->GetIncrement(), 0.1);
   frequency->SetDigits(1);
@@ -69,8 +72,9 @@ TEST_F(MiniSpinTest, FitToRangeMeasuresTheWidestNumberOfTheRange) {
     const char* sample;
   };
   const Case cases[] = {
-      {"frequency", 44100.0, 1, "99999.9"}, {"volume", 200.0, 1, "999.9"}, {"offset", 100.0, 1, "999.9"},
-      {"envelope time", 10.0, 3, "99.999"}, {"length", 10.0, 2, "99.99"},
+      {"frequency", 44100.0, 1, "99999.9"}, {"volume", 200.0, 1, "999.9"},
+      {"offset", 100.0, 1, "999.9"},        {"envelope time", 10.0, 3, "99.999"},
+      {"length", 10.0, 2, "99.99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -107,8 +111,8 @@ TEST_F(MiniSpinTest, FloatingValueIsTheNumberShownAndSetsSilently) {
     const char* shown;
   };
   const Case cases[] = {
-      {44100.0, 1, 466.16376, 466.2, "466.2"},  // a semitone above 440, rounded
-      {44100.0, 1, 0.05, 0.1, "0.1"},           // half of 0.1 rounds up
+      {44100.0, 1, 466.16376, 466.2, "466.2"},    // a semitone above 440, rounded
+      {44100.0, 1, 0.05, 0.1, "0.1"},             // half of 0.1 rounds up
       {44100.0, 1, 88200.0, 44100.0, "44100.0"},  // clamped to the maximum
       {200.0, 1, -3.0, 0.0, "0.0"},               // clamped to the minimum
       {10.0, 3, 0.12349, 0.123, "0.123"},

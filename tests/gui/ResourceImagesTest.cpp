@@ -15,8 +15,8 @@ TEST(ResourceImages, PngResourcesDecodeWithTheirSizesAndAlpha) {
     const char* name;
     int width, height;
   };
-  const Case cases[] = {{"PNG_SHARP", 14, 14},  {"PNG_FLAT", 14, 14},    {"PNG_MUL2", 14, 14},
-                        {"PNG_DIV2", 14, 14},   {"PNG_HORNON", 14, 14},  {"PNG_HORNOFF", 14, 14},
+  const Case cases[] = {{"PNG_SHARP", 14, 14},     {"PNG_FLAT", 14, 14},   {"PNG_MUL2", 14, 14},
+                        {"PNG_DIV2", 14, 14},      {"PNG_HORNON", 14, 14}, {"PNG_HORNOFF", 14, 14},
                         {"PNG_VORLAKLOGO", 80, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

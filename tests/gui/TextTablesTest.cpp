@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/TextTables.h"
 #include "engine/NoiseDesign.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/TextTables.h"
 
 namespace {
 
@@ -23,12 +23,15 @@ struct Expected {
 const Expected kSamples[] = {
     {"File menu", &texts::kMenuFile, L"&File", L"ファイル(&F)"},
     {"Open", &texts::kMenuOpen, L"&Open\tCtrl+O", L"読み込み(&L)\tCtrl+O"},
-    {"Multi Open", &texts::kMenuMultiOpen, L"&Multi Open to History\tCtrl+M", L"履歴に複数読み込み(&N)\tCtrl+M"},
-    {"Save As", &texts::kMenuSaveAs, L"Save &As\tShift+Ctrl+S", L"名前をつけて保存(&A)\tShift+Ctrl+S"},
+    {"Multi Open", &texts::kMenuMultiOpen, L"&Multi Open to History\tCtrl+M",
+     L"履歴に複数読み込み(&N)\tCtrl+M"},
+    {"Save As", &texts::kMenuSaveAs, L"Save &As\tShift+Ctrl+S",
+     L"名前をつけて保存(&A)\tShift+Ctrl+S"},
     {"Export", &texts::kMenuExport, L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"},
     {"Exit", &texts::kMenuExit, L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"},
     {"Layer Paste", &texts::kMenuLayerPaste, L"&Layer Paste", L"レイヤー貼り付け(&P)"},
-    {"Version menu", &texts::kMenuVersionInformation, L"&Version Information", L"バージョン情報(&V)"},
+    {"Version menu", &texts::kMenuVersionInformation, L"&Version Information",
+     L"バージョン情報(&V)"},
     {"FM view", &texts::kViewFm, L"[FM]", L"[周波数変調]"},
     {"Offset", &texts::kLabelOffset, L"Offset(%)", L"ずれ(%)"},
     {"Pan", &texts::kLabelPan, L"Pan[L-R](%)", L"パン[L-R](%)"},
@@ -39,15 +42,18 @@ const Expected kSamples[] = {
     {"Result view", &texts::kViewResult, L"[Result]", L"[最終出力]"},
     {"Save question", &texts::kMessageSaveChanges, L"The parameters have been changed. Save?",
      L"パラメータが変更されています。保存しますか？"},
-    {"Read failure", &texts::kMessageReadFailure, L"Failed to read the file.", L"ファイルの読み込みに失敗しました。"},
+    {"Read failure", &texts::kMessageReadFailure, L"Failed to read the file.",
+     L"ファイルの読み込みに失敗しました。"},
     {"Untitled", &texts::kUntitled, L"untitled", L"無題"},
     {"Channel label", &texts::kQualityChannel, L"Channel ", L"チャンネル "},
     {"Bits label", &texts::kQualityBits, L"Bit/Sample ", L"サンプル情報量 "},
     {"Rate label", &texts::kQualityRate, L"Samples/Sec ", L"秒間サンプル数 "},
     {"OK button", &texts::kButtonOk, L"Ok", L"OK"},
     {"Cancel button", &texts::kButtonCancel, L"Cancel", L"キャンセル"},
-    {"Kit credit", &texts::kVersionKitBefore, L"This software uses", L"このソフトウェアは波形の生成に"},
-    {"Toolkit credit", &texts::kVersionToolkit, L"This software uses\n\"wxWidgets\"\nfor GUI construction.",
+    {"Kit credit", &texts::kVersionKitBefore, L"This software uses",
+     L"このソフトウェアは波形の生成に"},
+    {"Toolkit credit", &texts::kVersionToolkit,
+     L"This software uses\n\"wxWidgets\"\nfor GUI construction.",
      L"このソフトウェアはGUIの構築に\n\"wxWidgets\"\nを使っています。"},
     {"History ID column", &texts::kHistoryColumnId, L"ID", L"番号"},
     {"Random close", &texts::kRandomClose, L"Close", L"閉じる"},
@@ -74,9 +80,9 @@ TEST(TextTables, TrFollowsTheLanguageIndex) {
 }
 
 TEST(TextTables, MenuAcceleratorsAreTheSameInBothLanguages) {
-  const texts::BilingualText* menus[] = {&texts::kMenuOpen, &texts::kMenuMultiOpen, &texts::kMenuSave,
-                                         &texts::kMenuSaveAs, &texts::kMenuExport, &texts::kMenuNew,
-                                         &texts::kMenuExit};
+  const texts::BilingualText* menus[] = {
+      &texts::kMenuOpen,   &texts::kMenuMultiOpen, &texts::kMenuSave, &texts::kMenuSaveAs,
+      &texts::kMenuExport, &texts::kMenuNew,       &texts::kMenuExit};
   for (const texts::BilingualText* menu : menus) {
     const wxString english(menu->text[0]), japanese(menu->text[1]);
     SCOPED_TRACE(english.utf8_string());
