@@ -1,6 +1,16 @@
 #pragma once
-// The view of a layer's preview with its three envelope points.
+// The envelope view of a layer: the layer's preview drawn like every waveform
+// view, with the three envelope points on top as a curve mirrored about the
+// centre line, each point with an upper and a lower square handle.
+//
+// A left drag on a handle moves its point: away from the centre line raises the
+// level, sideways changes the point's time (the segment ending at it); every
+// step sends an EnvelopeMonitorEvent, and the release rounds the time to whole
+// milliseconds. A right press during such a drag puts the point back. A left
+// drag on empty ground sets the layer's pan from the pointer height
+// (EVT_ENVELOPE_PAN). Right drag scrolls as in every view.
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/EnvelopeMonitorEvent.h"
@@ -8,6 +18,8 @@
 
 class EnvelopeMonitor : public WaveformMonitor {
  public:
+  static constexpr int kPointCount = 3;
+
   EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString& title);
   ~EnvelopeMonitor() override;
 
@@ -15,6 +27,42 @@ class EnvelopeMonitor : public WaveformMonitor {
   // times to 0.0..10.0 s; anything else changes nothing. Does not repaint.
   void SetEnvelope(const std::vector<int>& newLevels, const std::vector<double>& newTimes);
 
-  int levels[3] = {100, 100, 100};
-  double times[3] = {0.0, 0.0, 0.0};
+  // The sample frame at which point i sits at `rate` frames per second: the
+  // running sum of the points' whole-millisecond times.
+  std::int64_t PointFrame(int i, int rate) const;
+  // Half the side of a handle in a view h pixels high.
+  static int HandleReach(int h);
+  // The pan a pointer at height y sets in a view h pixels high.
+  static int PanAt(int y, int h);
+
+  int levels[kPointCount] = {100, 100, 100};
+  double times[kPointCount] = {0.0, 0.0, 0.0};
+  std::int32_t grabbedMark = -1;  // 2i upper, 2i + 1 lower mark of point i; -1 none
+  wxPoint pressPoint{0, 0};
+  int savedLevel = 0;
+  double savedTime = 0.0;
+  bool rightDragging = false;
+  bool leftDragging = false;
+  wxPoint lastMouse{0, 0};
+
+ private:
+  // The handle centres in view pixels: upper and lower mark of each point.
+  void MarkPositions(const wxSize& size, wxPoint (&upper)[kPointCount],
+                     wxPoint (&lower)[kPointCount]) const;
+  void DrawEnvelope(wxDC& dc);
+  void Hover(const wxPoint& pointer);
+  void MoveMark(const wxPoint& pointer);
+  void SendPan(int y);
+
+  void OnPaint(wxPaintEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnRightDoubleClick(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+  wxDECLARE_EVENT_TABLE();
 };

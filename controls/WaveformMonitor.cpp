@@ -1,34 +1,304 @@
 #include "controls/WaveformMonitor.h"
 
-#include <wx/dcbuffer.h>
+#include <algorithm>
+#include <cstddef>
 
-wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow) EVT_PAINT(WaveformMonitor::OnPaint)
-    wxEND_EVENT_TABLE()
+#include <wx/dc.h>
+#include <wx/graphics.h>
 
-        WaveformMonitor::WaveformMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
+#include "controls/WaveformMonitorEvent.h"
+#include "document/GralmixSound.h"
+
+namespace {
+
+const wxColour kBackground(50, 50, 50);
+const wxColour kGrid(64, 64, 64);
+const wxColour kPlaceholderPen(128, 0, 0);
+const wxColour kPlaceholderBrush(100, 100, 100);
+const wxColour kPlaceholderText(100, 150, 200);
+const wxColour kTitleText(128, 128, 128);
+const wxColour kMonoCurve(0, 230, 0);
+const wxColour kLeftCurve(13, 240, 117);
+const wxColour kRightCurve(135, 240, 0);
+
+wxFont ViewFont(bool bold = false) {
+  wxFontInfo info(10);
+  info.Family(wxFONTFAMILY_TELETYPE);
+  if (bold) info.Bold();
+  return wxFont(info);
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow)
+  EVT_MIDDLE_DOWN(WaveformMonitor::OnMiddleDown)
+  EVT_ENTER_WINDOW(WaveformMonitor::OnEnter)
+  EVT_LEAVE_WINDOW(WaveformMonitor::OnLeave)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    const std::vector<std::int32_t>& WaveformMonitor::ZoomSteps() {
+  static const std::vector<std::int32_t> steps = {1, 5, 10, 20, 40, 80, 160, 320};
+  return steps;
+}
+
+WaveformMonitor::WaveformMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, title) {
   SetLabel(title);
+  // Everything is drawn in the paint handler; the toolkit erases nothing.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // The views take the focus when the pointer enters them, for the wheel; Tab passes them by.
+  DisableFocusFromKeyboard();
 }
 
 WaveformMonitor::~WaveformMonitor() = default;
 
+std::int64_t WaveformMonitor::TotalFrames() const {
+  if (sound == nullptr) return 0;
+  return static_cast<std::int64_t>(sound->samplesPerSecond) * sound->sampleCount /
+         gmxio::GralmixSound::kSamplesPerSecond;
+}
+
 void WaveformMonitor::SetView(std::int32_t newZoom, std::int32_t newOffset) {
   if (sound == nullptr) return;
-  zoom = newZoom < 1 ? 1 : (newZoom > 320 ? 320 : newZoom);
-  offset = newOffset < 0 ? 0 : newOffset;
+  zoom = std::clamp(newZoom, kMinZoom, kMaxZoom);
+  std::int64_t position = std::clamp(newOffset, 0, kMaxOffset);
+  const std::int64_t total = TotalFrames();
+  std::int64_t limit = total - static_cast<std::int64_t>(zoom) * GetClientSize().x;
+  if (limit <= 0) limit = 0;
+  position = std::min({position, total, limit});
+  offset = static_cast<std::int32_t>(std::max<std::int64_t>(position, 0));
   Refresh(false);
 }
 
-void WaveformMonitor::PaintPlaceholder(wxDC& dc) {
-  dc.SetBackground(wxBrush(wxColour(50, 50, 50)));
-  dc.Clear();
-  dc.SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-  dc.SetTextForeground(wxColour(128, 128, 128));
-  dc.DrawText(GetName(), 2, 2);
+int WaveformMonitor::GridDivisions() const {
+  const int rate = sound->samplesPerSecond;
+  const int n = rate / (zoom * 10);
+  if (n >= 30) return 10;
+  if (n >= 10) return 2;
+  return 1;
 }
 
-void WaveformMonitor::OnPaint(wxPaintEvent&) {
-  wxBufferedPaintDC dc(this);
-  PaintPlaceholder(dc);
+void WaveformMonitor::UsePixelExactLines(wxDC& dc) {
+  // Solid one-pixel lines on whole pixels: no smoothing that would blend the colours.
+  if (wxGraphicsContext* context = dc.GetGraphicsContext())
+    context->SetAntialiasMode(wxANTIALIAS_NONE);
+}
+
+void WaveformMonitor::DrawWaveformView(wxDC& dc) {
+  const wxSize size = GetClientSize();
+  UsePixelExactLines(dc);
+  dc.SetBackground(wxBrush(kBackground));
+  dc.Clear();
+  // A document with an unusable rate has no time axis: no grid and no labels.
+  const bool timed = sound != nullptr && sound->samplesPerSecond > 0;
+  const int divisions = timed ? GridDivisions() : 1;
+  if (timed) DrawGrid(dc, size, divisions);
+
+  dc.SetFont(ViewFont());
+  if (sound == nullptr || sound->pcmSize <= 0)
+    DrawPlaceholder(dc, size);
+  else
+    DrawCurves(dc, size);
+
+  if (timed) DrawLabels(dc, size, divisions);
+}
+
+// Calls draw(k, x) for every grid line in view: every 1/d seconds.
+template <typename Draw>
+static void ForEachGridLine(std::int64_t rate, std::int64_t zoom, std::int64_t offset,
+                            std::int64_t width, std::int64_t d, Draw draw) {
+  const std::int64_t first = (offset * d) / rate;
+  const std::int64_t last = ((zoom * width + offset) * d) / rate;
+  for (std::int64_t k = first; k <= last; ++k) {
+    const int x = static_cast<int>((rate * k) / (zoom * d) - offset / zoom);
+    draw(k, x);
+  }
+}
+
+void WaveformMonitor::DrawGrid(wxDC& dc, const wxSize& size, int divisions) const {
+  dc.SetPen(wxPen(kGrid, 1, wxPENSTYLE_SOLID));
+  dc.DrawLine(0, size.y / 2, size.x, size.y / 2);
+  ForEachGridLine(sound->samplesPerSecond, zoom, offset, size.x, divisions,
+                  [&](std::int64_t, int x) { dc.DrawLine(x, 0, x, size.y); });
+}
+
+void WaveformMonitor::DrawPlaceholder(wxDC& dc, const wxSize& size) const {
+  dc.SetPen(wxPen(kPlaceholderPen, 1, wxPENSTYLE_SOLID));
+  dc.SetBrush(wxBrush(kPlaceholderBrush, wxBRUSHSTYLE_SOLID));
+  dc.DrawRectangle(0, 0, size.x, size.y);
+  dc.DrawLine(0, 0, size.x - 1, size.y - 1);
+  dc.SetFont(ViewFont(true));
+  dc.SetTextForeground(kPlaceholderText);
+  dc.DrawText(GetLabel(), 2, 2);
+}
+
+void WaveformMonitor::DrawCurves(wxDC& dc, const wxSize& size) const {
+  dc.SetTextForeground(kTitleText);
+  if (!mouseInside) dc.DrawText(GetLabel(), 2, 2);
+
+  const int channels = sound->channels;
+  const int bits = sound->bitsPerSample;
+  const int w = size.x;
+  const int h = size.y;
+  // Only the PCM bytes the image really holds are read.
+  std::int64_t pcmSize = sound->pcmSize;
+  const std::int64_t available = static_cast<std::int64_t>(sound->image.size()) - sound->pcmOffset;
+  if (sound->pcmOffset < 0 || available <= 0) return;
+  pcmSize = std::min(pcmSize, available);
+  const std::uint8_t* pcm = sound->image.data() + sound->pcmOffset;
+
+  int frameBytes = 0;
+  if (bits == 8 && pcmSize >= 1)
+    frameBytes = channels;
+  else if (bits == 16 && pcmSize >= 2)
+    frameBytes = 2 * channels;
+  if (frameBytes <= 0) return;
+
+  auto sampleY = [&](const std::uint8_t* at) -> int {
+    if (bits == 8) return ((256 - static_cast<int>(at[0])) * h) / 256;
+    const int s = static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+    return h / 2 - (s * h) / 65536;
+  };
+
+  std::vector<wxPoint> left, right;
+  left.reserve(std::max(w, 0));
+  if (channels == 2) right.reserve(std::max(w, 0));
+  std::int64_t frame = offset;
+  for (int x = 0; x < w; ++x, frame += zoom) {
+    if ((frame + 1) * frameBytes > pcmSize) break;
+    const std::uint8_t* at = pcm + frame * frameBytes;
+    left.emplace_back(x, sampleY(at));
+    if (channels == 2) right.emplace_back(x, sampleY(at + frameBytes / 2));
+  }
+
+  if (channels != 2) {
+    if (!left.empty()) {
+      dc.SetPen(wxPen(kMonoCurve, 1, wxPENSTYLE_SOLID));
+      dc.DrawLines(static_cast<int>(left.size()), left.data());
+    }
+    return;
+  }
+
+  if (!left.empty()) {
+    dc.SetPen(wxPen(kLeftCurve, 1, wxPENSTYLE_SOLID));
+    dc.DrawLines(static_cast<int>(left.size()), left.data());
+    // "L" just above the curve's highest point near the left edge.
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent("L", &tw, &th);
+    int m = h;
+    const std::size_t count = std::min<std::size_t>(2 * static_cast<std::size_t>(tw), left.size());
+    for (std::size_t i = 0; i < count; ++i) m = std::min(m, left[i].y);
+    m = m < th + 2 ? th + 2 : std::min(m, h - th - 2);
+    dc.SetTextForeground(kLeftCurve);
+    dc.DrawText("L", 1, m - th);
+  }
+  if (!right.empty()) {
+    dc.SetPen(wxPen(kRightCurve, 1, wxPENSTYLE_SOLID));
+    dc.DrawLines(static_cast<int>(right.size()), right.data());
+    // "R" just below the curve's lowest point near the left edge.
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent("R", &tw, &th);
+    int m = 0;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(tw), right.size());
+    for (std::size_t i = 0; i < count; ++i) m = std::max(m, right[i].y);
+    m = m < th + 2 ? th + 2 : std::min(m, h - th - 2);
+    dc.SetTextForeground(kRightCurve);
+    dc.DrawText("R", 1, m + 2);
+  }
+  // Stretches where both channels agree show in the mono colour.
+  if (!left.empty() && left.size() == right.size()) {
+    dc.SetPen(wxPen(kMonoCurve, 1, wxPENSTYLE_SOLID));
+    for (std::size_t i = 0; i + 1 < left.size(); ++i)
+      if (left[i].y == right[i].y) dc.DrawLine(left[i], left[i + 1]);
+  }
+}
+
+void WaveformMonitor::DrawLabels(wxDC& dc, const wxSize& size, int divisions) const {
+  dc.SetFont(ViewFont());
+  dc.SetTextForeground(*wxWHITE);
+  const wxString zoomText = wxString::Format("zoom:1/%d", zoom);
+  dc.DrawText(zoomText, size.x - dc.GetTextExtent(zoomText).x, 2);
+  ForEachGridLine(
+      sound->samplesPerSecond, zoom, offset, size.x, divisions, [&](std::int64_t k, int x) {
+        const wxString seconds = wxString::Format("%1.1f", static_cast<double>(k) / divisions);
+        dc.DrawText(seconds, x + 2, size.y - dc.GetTextExtent(seconds).y);
+      });
+}
+
+void WaveformMonitor::ZoomByWheel(const wxMouseEvent& event) {
+  TakeFocus();
+  const int rotation = event.GetWheelRotation();
+  const auto& steps = ZoomSteps();
+  std::int32_t step = 0;
+  if (rotation > 0) {
+    for (std::int32_t candidate : steps)
+      if (candidate > zoom) {
+        step = candidate;
+        break;
+      }
+  } else if (rotation < 0) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+      if (*it < zoom) {
+        step = *it;
+        break;
+      }
+  }
+  if (step == 0) return;
+  // The frame under the pointer stays under the pointer.
+  const std::int64_t position =
+      offset + static_cast<std::int64_t>(zoom - step) * event.GetPosition().x;
+  SetView(step, static_cast<std::int32_t>(std::clamp<std::int64_t>(position, -1, kMaxOffset)));
+}
+
+void WaveformMonitor::StartScroll(const wxPoint& pointer, bool& rightDragging, wxPoint& lastMouse) {
+  if (rightDragging) return;
+  lastMouse = pointer;
+  rightDragging = true;
+  CaptureOnce();
+}
+
+void WaveformMonitor::ScrollTo(const wxPoint& pointer, wxPoint& lastMouse) {
+  if (sound == nullptr) return;
+  // Dragging to the right shows earlier frames.
+  const std::int64_t position = offset - static_cast<std::int64_t>(pointer.x - lastMouse.x) * zoom;
+  SetView(zoom, static_cast<std::int32_t>(std::clamp<std::int64_t>(position, -1, kMaxOffset)));
+  lastMouse = pointer;
+}
+
+void WaveformMonitor::EndScroll(bool& rightDragging) {
+  if (!rightDragging) return;
+  rightDragging = false;
+  ReleaseIfCaptured();
+}
+
+void WaveformMonitor::CaptureOnce() {
+  if (!HasCapture()) CaptureMouse();
+}
+
+void WaveformMonitor::ReleaseIfCaptured() {
+  if (HasCapture()) ReleaseMouse();
+}
+
+void WaveformMonitor::TakeFocus() {
+  if (FindFocus() != this) SetFocus();
+}
+
+void WaveformMonitor::OnMiddleDown(wxMouseEvent&) {
+  WaveformMonitorEvent event(this, offset, zoom);
+  GetEventHandler()->ProcessEvent(event);
+}
+
+void WaveformMonitor::OnEnter(wxMouseEvent& event) {
+  TakeFocus();
+  mouseInside = true;
+  Refresh(false);
+  event.Skip();
+}
+
+void WaveformMonitor::OnLeave(wxMouseEvent& event) {
+  mouseInside = false;
+  Refresh(false);
+  event.Skip();
 }

@@ -1,12 +1,23 @@
 #pragma once
-// Base of the program's waveform views: a plain child window that shows one
-// document's built sound under its title (its window name) and keeps a view
-// position (zoom, offset). The drawing and the gestures are filled in by the
-// views themselves; this base paints the dark background and the title.
+// Base of the program's waveform views: a plain child window that draws one
+// document's built PCM over a time grid, with time labels, a zoom label and its
+// title (its window name), and keeps a view position: a zoom (sample frames per
+// pixel column) and an offset (first sample frame shown). The views never
+// change a document; they report gestures as events that travel up the window
+// tree.
+//
+// The base handles the gestures every view shares: a middle click asks the main
+// window to give every view this view's position (WaveformMonitorEvent), and
+// the pointer entering takes the keyboard focus (so the wheel reaches the view)
+// and hides the title. The derived views bind paint, wheel and right-button
+// scrolling to the shared steps below.
 
 #include <cstdint>
+#include <vector>
 
 #include <wx/window.h>
+
+class wxDC;
 
 namespace gmxio {
 class GralmixSound;
@@ -14,22 +25,62 @@ class GralmixSound;
 
 class WaveformMonitor : public wxWindow {
  public:
+  static constexpr std::int32_t kMinZoom = 1;
+  static constexpr std::int32_t kMaxZoom = 320;
+  static constexpr std::int32_t kMaxOffset = 441000;  // 10 s at 44100 frames per second
+  static const std::vector<std::int32_t>& ZoomSteps();
+
+  // A child window at the default position and size, no style bits, `title` as
+  // its window name and label.
   WaveformMonitor(wxWindow* parent, wxWindowID id, const wxString& title);
   ~WaveformMonitor() override;
 
-  // Sets the view position within its limits and repaints.
+  // Zoom limited to 1..320; offset limited to 0..441000, then to the built
+  // sound's frame count less the frames the view shows, so the view never
+  // scrolls past the end and a short sound starts at the left edge. Repaints.
+  // Without a document nothing is stored.
   virtual void SetView(std::int32_t zoom, std::int32_t offset);
+
+  // The four drawing steps (background, grid, waveform or placeholder, labels)
+  // for the view's client size into any device context; the paint handlers
+  // draw through a double-buffered context.
+  void DrawWaveformView(wxDC& dc);
+
+  // Turns off the smoothing of lines, so that pens draw solid whole pixels.
+  static void UsePixelExactLines(wxDC& dc);
+
+  // Sample frames of the built sound: rate x sample count / 44100.
+  std::int64_t TotalFrames() const;
 
   gmxio::GralmixSound* sound = nullptr;  // not owned; set by the owner after construction
   std::int32_t zoom = 1;                 // sample frames per pixel column, 1 to 320
   std::int32_t offset = 0;               // sample frame drawn at x = 0
-  bool mouseInside = false;
+  bool mouseInside = false;              // the pointer is over the view
 
  protected:
-  void PaintPlaceholder(wxDC& dc);
+  // Mouse wheel: the next zoom step in the wheel's direction, keeping the frame
+  // under the pointer in place.
+  void ZoomByWheel(const wxMouseEvent& event);
+  // Right-button scrolling shared by the views.
+  void StartScroll(const wxPoint& pointer, bool& rightDragging, wxPoint& lastMouse);
+  void ScrollTo(const wxPoint& pointer, wxPoint& lastMouse);
+  void EndScroll(bool& rightDragging);
+  // Capture and release that never nest or release a capture held elsewhere.
+  void CaptureOnce();
+  void ReleaseIfCaptured();
+  // Takes the keyboard focus unless it already has it.
+  void TakeFocus();
 
  private:
-  void OnPaint(wxPaintEvent& event);
+  void DrawGrid(wxDC& dc, const wxSize& size, int divisions) const;
+  void DrawPlaceholder(wxDC& dc, const wxSize& size) const;
+  void DrawCurves(wxDC& dc, const wxSize& size) const;
+  void DrawLabels(wxDC& dc, const wxSize& size, int divisions) const;
+  int GridDivisions() const;
+
+  void OnMiddleDown(wxMouseEvent& event);
+  void OnEnter(wxMouseEvent& event);
+  void OnLeave(wxMouseEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };
