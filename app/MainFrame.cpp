@@ -143,6 +143,8 @@ MainFrame::MainFrame(const wxString& title)
   mainSizer->Add(keyboard, 0, wxEXPAND | wxTOP, 2);
 
   const wxSize minimum = mainSizer->GetMinSize();
+  // Smaller than the layout's minimum, the bottom row and the keyboard would vanish.
+  SetMinClientSize(minimum);
   SetClientSize(2 * minimum.x, minimum.y);
   Centre(wxBOTH);
 
@@ -178,8 +180,11 @@ void MainFrame::OnSize(wxSizeEvent& event) {
 }
 
 void MainFrame::OnIdle(wxIdleEvent& event) {
-  // Never RequestMore(): a window left alone must not spin; the next pass comes with the next
-  // idle event.
+  // A window left alone must not spin: the next pass comes with the next idle event, except
+  // right after a build that the title does not show yet.
   IdlePass();
+  // A build in this pass changed the saved mark after the title was composed: one more pass
+  // shows it at once, and that pass asks for none.
+  if (GetTitle() != texts::ComposeWindowTitle(documentName, saved)) event.RequestMore();
   event.Skip();
 }

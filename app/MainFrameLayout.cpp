@@ -76,7 +76,10 @@ MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text
 
 // Separator between the oscillator blocks: a thin themed panel.
 wxPanel* MakeSeparator(wxWindow* parent, int height) {
-  return new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME);
+  auto* separator =
+      new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME);
+  separator->DisableFocusFromKeyboard();  // nothing to do there: Tab passes it by
+  return separator;
 }
 
 }  // namespace

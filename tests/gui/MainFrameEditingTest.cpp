@@ -160,7 +160,9 @@ TEST_F(MainFrameEditingTest, FirstPassBuildsTheUntitledDesignSilently) {
   }
 }
 
-TEST_F(MainFrameEditingTest, IdleHandlerAsksForNoFurtherIdleEvents) {
+// The handler asks for one more pass only when a build left the title behind, so the unsaved
+// mark shows without further input; otherwise it never asks, and the loop does not spin.
+TEST_F(MainFrameEditingTest, IdleHandlerAsksForOneMorePassOnlyAfterABuildChangedTheTitle) {
   wxIdleEvent idle;
   frame->ProcessWindowEvent(idle);
   EXPECT_FALSE(idle.MoreRequested());
@@ -168,8 +170,13 @@ TEST_F(MainFrameEditingTest, IdleHandlerAsksForNoFurtherIdleEvents) {
   SetAutoBuild(true);
   wxIdleEvent busy;
   frame->ProcessWindowEvent(busy);
-  EXPECT_FALSE(busy.MoreRequested());
+  EXPECT_TRUE(busy.MoreRequested());
   EXPECT_EQ(Plays(), 1);  // the handler ran the whole pass
+  wxIdleEvent after;
+  frame->ProcessWindowEvent(after);
+  EXPECT_FALSE(after.MoreRequested());
+  EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
+  EXPECT_EQ(Plays(), 1);
 }
 
 // A new user: "Sine" on layer 1, Build+Play, hear it; then Auto Build+Play with sharp.
