@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -22,6 +23,7 @@
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/ResultMonitor.h"
+#include "controls/SeparatorPanel.h"
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
@@ -72,14 +74,6 @@ MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text
   auto* field = new MiniSpinCtrl(parent, id, text, minimum, "MiniSpinCtrl");
   field->FitToRange();
   return field;
-}
-
-// Separator between the oscillator blocks: a thin themed panel.
-wxPanel* MakeSeparator(wxWindow* parent, int height) {
-  auto* separator =
-      new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME);
-  separator->DisableFocusFromKeyboard();  // nothing to do there: Tab passes it by
-  return separator;
 }
 
 }  // namespace
@@ -190,8 +184,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     grid->Add(waveformViews[k], 1, wxEXPAND);
 
     // Rows 1, 3 and 5: a separator under each oscillator block.
-    grid->Add(MakeSeparator(page, separatorHeight), 1, wxEXPAND);
-    grid->Add(MakeSeparator(page, separatorHeight), 0, 0);
+    grid->Add(new SeparatorPanel(page, separatorHeight), 1, wxEXPAND);
+    grid->Add(new SeparatorPanel(page, separatorHeight), 0, 0);
   }
 
   // Row 6: envelope fields, pan, Layer Enable; the envelope view beside them.
@@ -232,6 +226,19 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
       MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable);
   enablePanel->SetClientSize(layerEnableChecks[layer]->GetSize());
   enablePanel->SetMinSize(enablePanel->GetSize());
+  // The theme draws no focus ring on a check box inside a framed panel: the frame lights up
+  // while the box has the focus instead, so Tab shows where it is.
+  wxCheckBox* enableCheck = layerEnableChecks[layer];
+  enableCheck->Bind(wxEVT_SET_FOCUS, [enablePanel](wxFocusEvent& event) {
+    enablePanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    enablePanel->Refresh();
+    event.Skip();
+  });
+  enableCheck->Bind(wxEVT_KILL_FOCUS, [enablePanel](wxFocusEvent& event) {
+    enablePanel->SetBackgroundColour(wxNullColour);
+    enablePanel->Refresh();
+    event.Skip();
+  });
   enableRow->Add(enablePanel, 0, wxALIGN_BOTTOM);
   enableColumn->Add(enableRow, 1, wxALIGN_RIGHT);
   panRow->Add(enableColumn, 1, wxEXPAND);

@@ -1,0 +1,182 @@
+// The views inside the real main window, driven by the pointer of the virtual
+// display (wxUIActionSimulator): what a drag, a click or a key press does to the
+// fields, the result and the output device.
+
+#include <chrono>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "controls/ResultMonitor.h"
+#include "controls/SoundKeyboard.h"
+#include "controls/WaveformController.h"
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace {
+
+using gmxio::AudioDeviceLog;
+
+class MainFrameViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+    frame = new MainFrame("Kestrune");
+    frame->SetPosition(wxPoint(0, 0));
+    frame->Show();
+    Settle();
+    log.calls.clear();
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+
+  // Lets the display deliver what the simulator did, then one idle pass.
+  static void Settle() {
+    wxMilliSleep(20);
+    guitest::ProcessPendingEvents();
+  }
+  // Moves the pointer to a point of a window's client area.
+  void MoveTo(wxWindow* window, int x, int y) {
+    sim.MouseMove(window->ClientToScreen(wxPoint(x, y)));
+    Settle();
+  }
+  void Button(bool down, int button = wxMOUSE_BTN_LEFT) {
+    if (down)
+      sim.MouseDown(button);
+    else
+      sim.MouseUp(button);
+    Settle();
+  }
+
+  int Plays() const {
+    int plays = 0;
+    for (const auto& call : log.calls) plays += call.kind == AudioDeviceLog::Kind::Write;
+    return plays;
+  }
+  int LastOpenedRate() const {
+    const auto* open = log.Last(AudioDeviceLog::Kind::Open);
+    return open != nullptr ? open->format.samplesPerSecond : 0;
+  }
+
+  AudioDeviceLog log;
+  wxUIActionSimulator sim;
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(MainFrameViewsTest, ControllerDragSetsOffsetVolumeAndReverse) {
+  WaveformController* view = frame->waveformViews[0];
+  const int h = view->GetClientSize().y;
+  MoveTo(view, 100, 0);
+  Button(true);  // top row: volume 200, offset unchanged
+  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
+  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 0.0);
+  EXPECT_FALSE(frame->reverseChecks[0]->GetValue());
+  // 25 pixels right in five steps: 0 - 5 wraps around to 95; ending on the bottom row.
+  for (int step = 1; step <= 5; ++step) MoveTo(view, 100 + 5 * step, step == 5 ? h - 1 : h / 4);
+  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 95.0);
+  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
+  EXPECT_TRUE(frame->reverseChecks[0]->GetValue());
+  Button(false);
+  EXPECT_FALSE(view->leftDragging);
+  // After the release the pointer edits nothing.
+  MoveTo(view, 10, h / 2);
+  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 95.0);
+  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
+}
+
+TEST_F(MainFrameViewsTest, ResultAndKeyboardClicksPlayTheBuiltResult) {
+  // A sine on layer 1, built.
+  frame->waveTypeSelectors[0]->SetSelection(1);
+  frame->layerEnableChecks[0]->SetValue(true);
+  frame->pendingActions = MainFrame::BuildIfChanged;
+  Settle();
+  ASSERT_NE(frame->result.pcmSize, 0);
+  log.calls.clear();
+
+  MoveTo(frame->resultView, 50, 20);
+  Button(true);
+  Button(false);
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(LastOpenedRate(), 44100);
+
+  SoundKeyboard* keyboard = frame->keyboard;
+  const int kw = SoundKeyboard::KeyWidth(keyboard->GetClientSize().x);
+  const int y = keyboard->GetClientSize().y - 3;
+  MoveTo(keyboard, 60 * kw + kw / 2, y);
+  Button(true);
+  EXPECT_EQ(Plays(), 2);
+  EXPECT_EQ(LastOpenedRate(), 88200);  // an octave up
+  MoveTo(keyboard, 48 * kw + kw / 2, y);
+  EXPECT_EQ(Plays(), 3);
+  EXPECT_EQ(LastOpenedRate(), 44100);  // the unison key
+  Button(false);
+  MoveTo(keyboard, 36 * kw + kw / 2, y);  // no button: nothing
+  EXPECT_EQ(Plays(), 3);
+}
+
+TEST_F(MainFrameViewsTest, EnvelopeDragAndPanReachTheFieldsAndMiddleClickSharesThePosition) {
+  EnvelopeMonitor* view = frame->envelopeViews[0];
+  view->SetView(40, 0);  // the default points at frames 0, 4410, 8820: x 0, 110, 220
+  const int h = view->GetClientSize().y;
+  const int c = h / 2;
+  const int top = c - (100 * h) / 200;
+
+  // Point 2's lower mark: drag 25 pixels right and half the height up, then release.
+  MoveTo(view, 220, h - 1);
+  ASSERT_EQ(view->grabbedMark, 5);
+  Button(true);
+  MoveTo(view, 245, h - 1 - c);
+  EXPECT_EQ(frame->envelopeLevelFields[2]->GetValue(), 0);
+  Button(false);
+  // 25 x 40 / 44100 = 0.0227 s during the drag: 23 ms once released.
+  EXPECT_DOUBLE_EQ(view->times[2], 0.1 + 0.023);
+  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[2]->GetValue(), 0.123);
+
+  // Point 1's upper mark, given back by a right press: the fields keep the last event.
+  MoveTo(view, 110, top);
+  ASSERT_EQ(view->grabbedMark, 2);
+  Button(true);
+  MoveTo(view, 110, top + c / 2);
+  const int dragged = frame->envelopeLevelFields[1]->GetValue();
+  EXPECT_LT(dragged, 100);
+  Button(true, wxMOUSE_BTN_RIGHT);
+  Button(false, wxMOUSE_BTN_RIGHT);
+  Button(false);
+  EXPECT_EQ(view->levels[1], 100);
+  EXPECT_EQ(frame->envelopeLevelFields[1]->GetValue(), dragged);
+
+  // Empty ground: the pan follows the pointer height.
+  MoveTo(view, 300, c);
+  Button(true);
+  EXPECT_EQ(frame->panFields[0]->GetValue(), 0);
+  MoveTo(view, 300, 0);
+  EXPECT_EQ(frame->panFields[0]->GetValue(), -100);
+  Button(false);
+
+  // A middle click gives every view this view's position.
+  sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+  Settle();
+  for (auto* other : frame->waveformViews) EXPECT_EQ(other->zoom, 40);
+  for (auto* other : frame->envelopeViews) EXPECT_EQ(other->zoom, 40);
+  EXPECT_EQ(frame->resultView->zoom, 40);
+}
+
+}  // namespace
