@@ -6,6 +6,7 @@
 #include <set>
 
 #include "DesignFile.h"
+#include "RenderOutput.h"
 #include "document/GralmixSound.h"
 
 namespace kestrune_cli {
@@ -25,19 +26,23 @@ std::string Describe(const gmxio::GralmixSound& sound) {
 }  // namespace
 
 Subcommand RenderCommand::Definition() {
-  return {"render",
-          {{"-o", "--output", true},
-           {nullptr, "--outdir", true},
-           {nullptr, "--channels", true},
-           {nullptr, "--rate", true},
-           {nullptr, "--bits", true},
-           {"-q", "--quiet", false}},
-          &RenderCommand::Run};
+  Subcommand command{"render",
+                     {{"-o", "--output", true},
+                      {nullptr, "--outdir", true},
+                      {nullptr, "--channels", true},
+                      {nullptr, "--rate", true},
+                      {nullptr, "--bits", true},
+                      {"-q", "--quiet", false}},
+                     &RenderCommand::Run};
+  for (const OptionRule& rule : RenderOutput::Options()) command.options.push_back(rule);
+  return command;
 }
 
 int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   QualityChoice quality;
   if (!ParseQuality(args, quality, usageError)) return kExitUsage;
+  RenderOutput output;
+  if (!output.Parse(args, quality, usageError)) return kExitUsage;
   const auto& inputs = args.Inputs();
   const bool toFile = args.Has("--output");
   const bool toFolder = args.Has("--outdir");
@@ -53,6 +58,10 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     usageError = "the output name is empty";
   }
   if (!usageError.empty()) return kExitUsage;
+  AudioFormat format = output.FolderFormat();
+  if (toFile && !output.FormatOfFile(args.Value("--output"), format, usageError)) {
+    return kExitUsage;
+  }
 
   fs::path folder;
   if (toFolder) {
@@ -71,11 +80,12 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   std::set<std::string> written;
   for (const std::string& input : inputs) {
     const fs::path inPath = fs::u8path(input);
-    const fs::path outPath = toFile ? fs::u8path(args.Value("--output"))
-                                    : folder / fs::path(inPath.stem()).concat(".wav");
+    const fs::path outPath =
+        toFile ? fs::u8path(args.Value("--output"))
+               : folder / fs::path(inPath.stem()).concat(AudioEncoder::Extension(format));
     const std::string out = outPath.u8string();
 
-    std::string reason;
+    std::string reason, note;
     std::error_code ec;
     const std::string key = outPath.lexically_normal().string();
     if (written.count(key)) {
@@ -90,9 +100,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       sound.Build();
       if (!sound.HasImage()) {
         reason = DesignFile::BuildFailure(sound);
-      } else if (!sound.WriteWav(out)) {
-        reason = "cannot write " + out;
-      } else {
+      } else if (output.Write(sound, format, out, note, reason)) {
         written.insert(key);
       }
     }
@@ -100,7 +108,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       ReportFileError(input, reason);
       anyFailed = true;
     } else if (!quiet) {
-      std::cerr << input << " -> " << out << " (" << Describe(sound) << ")\n";
+      std::cerr << input << " -> " << out << " (" << Describe(sound) << (note.empty() ? "" : ", ")
+                << note << ")\n";
     }
   }
   return anyFailed ? kExitFileError : kExitOk;

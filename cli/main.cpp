@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyzeCommand.h"
 #include "Cli.h"
 #include "CommandLine.h"
 #include "InfoCommand.h"
@@ -18,7 +19,8 @@ namespace {
 
 // Every subcommand the tool knows.
 std::vector<Subcommand> Subcommands() {
-  return {RenderCommand::Definition(), PlayCommand::Definition(), InfoCommand::Definition()};
+  return {RenderCommand::Definition(), PlayCommand::Definition(), InfoCommand::Definition(),
+          AnalyzeCommand::Definition()};
 }
 
 int UsageError(const std::string& reason) {

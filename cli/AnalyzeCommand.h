@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "Cli.h"
+#include "SoundMeasures.h"
+
+namespace kestrune_cli {
+
+// "analyze": builds each design (optionally normalized as render would) and prints its levels,
+// loudness and silences as a JSON array on stdout, one object per design.
+class AnalyzeCommand {
+ public:
+  static Subcommand Definition();
+  static int Run(const CommandLine& args, std::string& usageError);
+  // One design's figures as a JSON object; gainDb is written when normalized is set.
+  static void WriteJson(class JsonWriter& json, const std::string& file,
+                        const SoundMeasures& measures, bool normalized, double gainDb);
+};
+
+}  // namespace kestrune_cli

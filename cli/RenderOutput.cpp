@@ -1,0 +1,77 @@
+#include "RenderOutput.h"
+
+#include <cstdio>
+
+#include "NumberOption.h"
+#include "document/AtomicFile.h"
+
+namespace kestrune_cli {
+
+std::vector<OptionRule> RenderOutput::Options() {
+  std::vector<OptionRule> rules = {{nullptr, "--format", true}, {nullptr, "--vbr-quality", true}};
+  for (const OptionRule& rule : LoudnessNormalizer::Options()) rules.push_back(rule);
+  return rules;
+}
+
+bool RenderOutput::Parse(const CommandLine& args, const QualityChoice& quality,
+                         std::string& usageError) {
+  rate_ = quality.rate;
+  formatGiven_ = args.Has("--format");
+  if (formatGiven_ && !AudioEncoder::FromName(args.Value("--format"), format_)) {
+    usageError = "unknown format \"" + args.Value("--format") + "\" (wav, flac, ogg, opus or mp3)";
+    return false;
+  }
+  if (formatGiven_ && !AudioEncoder::TakesRate(format_, rate_, usageError)) return false;
+  if (!NumberOption::Read(args, "--vbr-quality", 0, 1, vbrQuality_, usageError)) return false;
+  if (args.Has("--vbr-quality") && formatGiven_ && !AudioEncoder::IsLossy(format_)) {
+    usageError =
+        "--vbr-quality is for ogg, opus and mp3, not " + std::string(AudioEncoder::Name(format_));
+    return false;
+  }
+  return normalizer_.Parse(args, usageError);
+}
+
+bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format,
+                                std::string& usageError) const {
+  AudioFormat byName = AudioFormat::kWav;
+  const bool known = AudioEncoder::FromExtension(fileName, byName);
+  if (formatGiven_ && known && byName != format_) {
+    usageError =
+        "--format " + std::string(AudioEncoder::Name(format_)) + " does not match " + fileName;
+    return false;
+  }
+  format = formatGiven_ ? format_ : byName;
+  if (!AudioEncoder::TakesRate(format, rate_, usageError)) return false;
+  if (vbrQuality_ >= 0 && !AudioEncoder::IsLossy(format)) {
+    usageError =
+        "--vbr-quality is for ogg, opus and mp3, not " + std::string(AudioEncoder::Name(format));
+    return false;
+  }
+  return true;
+}
+
+bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
+                         const std::string& fileName, std::string& note,
+                         std::string& reason) const {
+  note.clear();
+  if (normalizer_.Active()) {
+    double gainDb = 0;
+    std::string limit;
+    if (!normalizer_.Apply(sound, gainDb, limit, reason)) return false;
+    char gain[40];
+    std::snprintf(gain, sizeof gain, "gain %+.2f dB", gainDb);
+    note = limit.empty() ? gain : limit;
+  }
+  if (format == AudioFormat::kWav) {
+    if (sound.WriteWav(fileName)) return true;
+    reason = "cannot write " + fileName;
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!AudioEncoder::Encode(sound, format, vbrQuality_, bytes, reason)) return false;
+  if (gmxio::AtomicFile::Write(fileName, bytes.data(), bytes.size())) return true;
+  reason = "cannot write " + fileName;
+  return false;
+}
+
+}  // namespace kestrune_cli

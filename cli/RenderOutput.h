@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AudioEncoder.h"
+#include "Cli.h"
+#include "LoudnessNormalizer.h"
+#include "document/GralmixSound.h"
+
+namespace kestrune_cli {
+
+// How a built sound leaves the tool: its file format (--format or the output's extension), the
+// lossy formats' quality (--vbr-quality) and loudness normalization. WAV is the document's own
+// image, byte for byte the window's export unless normalization scaled it.
+class RenderOutput {
+ public:
+  // The options it reads, to add to a subcommand's own.
+  static std::vector<OptionRule> Options();
+  // Reads the options and checks that the chosen format takes the build's rate. False with a
+  // one-line reason.
+  bool Parse(const CommandLine& args, const QualityChoice& quality, std::string& usageError);
+
+  // The format of an output named on the command line: --format, else its extension, else WAV.
+  // False when --format and the extension name different formats, or the format cannot take
+  // the build's rate.
+  bool FormatOfFile(const std::string& fileName, AudioFormat& format,
+                    std::string& usageError) const;
+  // The format of files written into a folder: --format, else WAV.
+  AudioFormat FolderFormat() const { return format_; }
+
+  // Normalizes the built sound when asked, then writes it to fileName whole or not at all.
+  // note gets a remark for the report line (the gain, or why it was limited). False with a reason.
+  bool Write(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
+             std::string& note, std::string& reason) const;
+
+ private:
+  AudioFormat format_ = AudioFormat::kWav;
+  bool formatGiven_ = false;
+  double vbrQuality_ = -1;
+  int rate_ = gmxio::GMXSAMPLESPERSEC_44100;
+  LoudnessNormalizer normalizer_;
+};
+
+}  // namespace kestrune_cli

@@ -1,0 +1,142 @@
+#include "SoundMeasures.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace kestrune_cli {
+
+namespace {
+
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+constexpr long long kGatingBlockMs = 400;
+
+double Decibels(double ratio) {
+  return ratio > 0 ? 20.0 * std::log10(ratio) : kMinusInfinity;
+}
+
+struct MeterDeleter {
+  void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+};
+
+}  // namespace
+
+int SoundMeasures::FullScale(const gmxio::GralmixSound& sound) {
+  return sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8 ? 128 : 32768;
+}
+
+std::vector<int> SoundMeasures::Samples(const gmxio::GralmixSound& sound) {
+  const std::uint8_t* pcm = sound.Pcm();
+  std::vector<int> samples;
+  if (!pcm) return samples;
+  if (sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8) {
+    samples.resize(static_cast<std::size_t>(sound.pcmSize));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = pcm[i] - 128;
+  } else {
+    samples.resize(static_cast<std::size_t>(sound.pcmSize) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] =
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
+    }
+  }
+  return samples;
+}
+
+bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reason) {
+  if (!sound.HasImage()) {
+    reason = "no built sound to measure";
+    return false;
+  }
+  channels = sound.channels;
+  samplesPerSecond = sound.samplesPerSecond;
+  bitsPerSample = sound.bitsPerSample;
+  const std::vector<int> samples = Samples(sound);
+  const int fullScale = FullScale(sound);
+  frames = static_cast<long long>(samples.size()) / channels;
+  seconds = static_cast<double>(frames) / samplesPerSecond;
+
+  // Plain figures per channel.
+  perChannel.assign(static_cast<std::size_t>(channels), Channel{});
+  for (int c = 0; c < channels; ++c) {
+    Channel& ch = perChannel[static_cast<std::size_t>(c)];
+    double sum = 0, squares = 0;
+    for (long long f = 0; f < frames; ++f) {
+      const int v = samples[static_cast<std::size_t>(f * channels + c)];
+      if (std::abs(v) > std::abs(ch.peak)) ch.peak = v;
+      if (std::abs(v) >= fullScale - 1) ++ch.clipped;
+      sum += v;
+      squares += static_cast<double>(v) * v;
+    }
+    ch.peakDbfs = Decibels(std::abs(ch.peak) / static_cast<double>(fullScale));
+    ch.dcOffset = frames > 0 ? sum / frames / fullScale : 0.0;
+    ch.rmsDbfs = frames > 0 ? Decibels(std::sqrt(squares / frames) / fullScale) : kMinusInfinity;
+  }
+
+  // Silence at both ends.
+  auto silentFrame = [&](long long f) {
+    for (int c = 0; c < channels; ++c) {
+      if (samples[static_cast<std::size_t>(f * channels + c)] != 0) return false;
+    }
+    return true;
+  };
+  long long lead = 0;
+  while (lead < frames && silentFrame(lead)) ++lead;
+  long long trail = 0;
+  while (trail < frames - lead && silentFrame(frames - 1 - trail)) ++trail;
+  if (lead == frames) trail = frames;
+  leadingSilenceSeconds = static_cast<double>(lead) / samplesPerSecond;
+  trailingSilenceSeconds = static_cast<double>(trail) / samplesPerSecond;
+
+  // Loudness and true peak. The momentary mode keeps the last 400 ms, enough for a window over
+  // the whole of a shorter sound.
+  const long long lengthMs = frames * 1000 / samplesPerSecond;
+  wholeLength = lengthMs < kGatingBlockMs;
+  std::unique_ptr<ebur128_state, MeterDeleter> meter(
+      ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
+                   EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK));
+  if (!meter) {
+    reason = "the loudness meter cannot start";
+    return false;
+  }
+  std::vector<short> shorts(samples.size());
+  const int toShort = 32768 / fullScale;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    shorts[i] = static_cast<short>(samples[i] * toShort);
+  }
+  if (frames > 0 && ebur128_add_frames_short(meter.get(), shorts.data(),
+                                             static_cast<std::size_t>(frames)) != EBUR128_SUCCESS) {
+    reason = "the loudness meter failed";
+    return false;
+  }
+  loudnessLufs = kMinusInfinity;
+  if (wholeLength) {
+    double lufs = kMinusInfinity;
+    if (lengthMs > 0 && ebur128_loudness_window(meter.get(), static_cast<unsigned long>(lengthMs),
+                                                &lufs) == EBUR128_SUCCESS) {
+      loudnessLufs = lufs;
+    }
+  } else {
+    double lufs = kMinusInfinity;
+    if (ebur128_loudness_global(meter.get(), &lufs) == EBUR128_SUCCESS) loudnessLufs = lufs;
+  }
+  if (!std::isfinite(loudnessLufs)) loudnessLufs = kMinusInfinity;
+
+  samplePeakDbfs = kMinusInfinity;
+  truePeakDbtp = kMinusInfinity;
+  for (int c = 0; c < channels; ++c) {
+    Channel& ch = perChannel[static_cast<std::size_t>(c)];
+    double peak = 0;
+    ebur128_true_peak(meter.get(), static_cast<unsigned>(c), &peak);
+    ch.truePeakDbtp = Decibels(peak);
+    samplePeakDbfs = std::max(samplePeakDbfs, ch.peakDbfs);
+    truePeakDbtp = std::max(truePeakDbtp, ch.truePeakDbtp);
+  }
+  return true;
+}
+
+}  // namespace kestrune_cli

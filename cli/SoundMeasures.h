@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/GralmixSound.h"
+
+namespace kestrune_cli {
+
+// Level, loudness and silence figures of a built sound. Sample values are signed: an 8-bit
+// sample counts from -128 to 127, a 16-bit one from -32768 to 32767; dBFS is relative to 128 or
+// 32768, so silence is minus infinity.
+class SoundMeasures {
+ public:
+  struct Channel {
+    int peak = 0;             // the sample value farthest from 0 (the first one found)
+    double peakDbfs = 0;      // -inf for a silent channel
+    long long clipped = 0;    // samples at full scale: 32767 (127) or more away from 0
+    double dcOffset = 0;      // mean sample value relative to full scale
+    double rmsDbfs = 0;       // -inf for a silent channel
+    double truePeakDbtp = 0;  // oversampled peak
+  };
+
+  // Measures the document's built sound. False with a reason when it has none or the loudness
+  // meter fails.
+  bool Measure(const gmxio::GralmixSound& sound, std::string& reason);
+
+  // The sample values of a built sound, interleaved, and the full-scale value they count against.
+  static std::vector<int> Samples(const gmxio::GralmixSound& sound);
+  static int FullScale(const gmxio::GralmixSound& sound);
+
+  int channels = 0;
+  int samplesPerSecond = 0;
+  int bitsPerSample = 0;
+  long long frames = 0;
+  double seconds = 0;
+  std::vector<Channel> perChannel;
+  double samplePeakDbfs = 0;  // highest of the channels
+  double truePeakDbtp = 0;    // highest of the channels
+  // Integrated loudness with gating; a sound shorter than one 400 ms gating block is measured
+  // over its whole length without gating (wholeLength). -inf for silence.
+  double loudnessLufs = 0;
+  bool wholeLength = false;
+  double leadingSilenceSeconds = 0;   // frames where every channel is exactly 0, from the start
+  double trailingSilenceSeconds = 0;  // and to the end
+};
+
+}  // namespace kestrune_cli
