@@ -14,11 +14,12 @@ std::vector<OptionRule> RenderOutput::Options() {
 }
 
 bool RenderOutput::Parse(const CommandLine& args, const QualityChoice& quality,
-                         std::string& usageError) {
+                         std::string& usageError, const std::string& formatOption) {
   rate_ = quality.rate;
-  formatGiven_ = args.Has("--format");
-  if (formatGiven_ && !AudioEncoder::FromName(args.Value("--format"), format_)) {
-    usageError = "unknown format \"" + args.Value("--format") + "\" (wav, flac, ogg, opus or mp3)";
+  formatGiven_ = args.Has(formatOption);
+  if (formatGiven_ && !AudioEncoder::FromName(args.Value(formatOption), format_)) {
+    usageError =
+        "unknown format \"" + args.Value(formatOption) + "\" (wav, flac, ogg, opus or mp3)";
     return false;
   }
   if (formatGiven_ && !AudioEncoder::TakesRate(format_, rate_, usageError)) return false;

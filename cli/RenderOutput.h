@@ -18,8 +18,9 @@ class RenderOutput {
   // The options it reads, to add to a subcommand's own.
   static std::vector<OptionRule> Options();
   // Reads the options and checks that the chosen format takes the build's rate. False with a
-  // one-line reason.
-  bool Parse(const CommandLine& args, const QualityChoice& quality, std::string& usageError);
+  // one-line reason. formatOption names the option that chooses the format.
+  bool Parse(const CommandLine& args, const QualityChoice& quality, std::string& usageError,
+             const std::string& formatOption = "--format");
 
   // The format of an output named on the command line: --format, else its extension, else WAV.
   // False when --format and the extension name different formats, or the format cannot take

@@ -10,6 +10,7 @@
 #include "InfoCommand.h"
 #include "PlayCommand.h"
 #include "RenderCommand.h"
+#include "VaryCommand.h"
 #include "document/GralmixSound.h"
 #include "document/SoundSharedState.h"
 
@@ -20,7 +21,7 @@ namespace {
 // Every subcommand the tool knows.
 std::vector<Subcommand> Subcommands() {
   return {RenderCommand::Definition(), PlayCommand::Definition(), InfoCommand::Definition(),
-          AnalyzeCommand::Definition()};
+          AnalyzeCommand::Definition(), VaryCommand::Definition()};
 }
 
 int UsageError(const std::string& reason) {
