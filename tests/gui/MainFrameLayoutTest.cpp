@@ -9,10 +9,8 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stockitem.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +20,6 @@
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/ResultMonitor.h"
-#include "controls/SeparatorPanel.h"
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -302,39 +299,6 @@ TEST_F(MainFrameLayoutTest, FrameCannotShrinkBelowTheLayoutsMinimum) {
     EXPECT_TRUE(client.Contains(rect)) << bottom->GetName();
     EXPECT_GT(rect.height, 0);
   }
-}
-
-// Tab goes through the fields of a page without stopping on the separators or the views, and
-// the Layer Enable box shows where the focus is.
-TEST_F(MainFrameLayoutTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
-  Build();
-  frame->Show();
-  guitest::ProcessPendingEvents();
-  wxCheckBox* enable = frame->layerEnableChecks[0];
-  wxWindow* enableFrame = enable->GetParent();
-  const wxColour unfocused = enableFrame->GetBackgroundColour();
-  frame->waveTypeSelectors[0]->SetFocus();
-  guitest::ProcessPendingEvents();
-  wxUIActionSimulator simulator;
-  std::vector<wxWindow*> stops;
-  for (int i = 0; i < 40 && wxWindow::FindFocus() != enable; ++i) {
-    simulator.Char(WXK_TAB);
-    guitest::ProcessPendingEvents();
-    stops.push_back(wxWindow::FindFocus());
-  }
-  ASSERT_EQ(wxWindow::FindFocus(), enable);
-  for (wxWindow* stop : stops) {
-    if (stop == nullptr) continue;  // inside a selector: the toolkit's own button
-    EXPECT_EQ(dynamic_cast<SeparatorPanel*>(stop), nullptr);
-    EXPECT_EQ(dynamic_cast<WaveformMonitor*>(stop), nullptr) << stop->GetName();
-    EXPECT_NE(stop->GetClassInfo()->GetClassName(), wxString("wxPanel")) << stop->GetName();
-  }
-  EXPECT_EQ(enableFrame->GetBackgroundColour(),
-            wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-  simulator.Char(WXK_TAB);
-  guitest::ProcessPendingEvents();
-  EXPECT_NE(wxWindow::FindFocus(), enable);
-  EXPECT_EQ(enableFrame->GetBackgroundColour(), unfocused);
 }
 
 TEST_F(MainFrameLayoutTest, AuxiliaryWindowsExistHiddenWithTheirSize) {

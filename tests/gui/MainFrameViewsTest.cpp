@@ -1,6 +1,8 @@
-// The views inside the real main window, driven by the pointer of the virtual
-// display (wxUIActionSimulator): what a drag, a click or a key press does to the
-// fields, the result and the output device.
+// The views inside the real main window, driven by the pointer and keyboard of
+// the virtual display (wxUIActionSimulator): what a drag, a click or a key press
+// does to the fields, the result and the output device, and where Tab goes.
+// These tests need the display's pointer and focus to themselves, so they form
+// their own program that runs alone.
 
 #include <chrono>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -19,6 +22,7 @@
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/ResultMonitor.h"
+#include "controls/SeparatorPanel.h"
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "document/SoundSharedState.h"
@@ -177,6 +181,35 @@ TEST_F(MainFrameViewsTest, EnvelopeDragAndPanReachTheFieldsAndMiddleClickSharesT
   for (auto* other : frame->waveformViews) EXPECT_EQ(other->zoom, 40);
   for (auto* other : frame->envelopeViews) EXPECT_EQ(other->zoom, 40);
   EXPECT_EQ(frame->resultView->zoom, 40);
+}
+
+// Tab goes through the fields of a page without stopping on the separators or the views, and
+// the Layer Enable box shows where the focus is.
+TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
+  wxCheckBox* enable = frame->layerEnableChecks[0];
+  wxWindow* enableFrame = enable->GetParent();
+  const wxColour unfocused = enableFrame->GetBackgroundColour();
+  frame->waveTypeSelectors[0]->SetFocus();
+  guitest::ProcessPendingEvents();
+  std::vector<wxWindow*> stops;
+  for (int i = 0; i < 40 && wxWindow::FindFocus() != enable; ++i) {
+    sim.Char(WXK_TAB);
+    guitest::ProcessPendingEvents();
+    stops.push_back(wxWindow::FindFocus());
+  }
+  ASSERT_EQ(wxWindow::FindFocus(), enable);
+  for (wxWindow* stop : stops) {
+    if (stop == nullptr) continue;  // inside a selector: the toolkit's own button
+    EXPECT_EQ(dynamic_cast<SeparatorPanel*>(stop), nullptr);
+    EXPECT_EQ(dynamic_cast<WaveformMonitor*>(stop), nullptr) << stop->GetName();
+    EXPECT_NE(stop->GetClassInfo()->GetClassName(), wxString("wxPanel")) << stop->GetName();
+  }
+  EXPECT_EQ(enableFrame->GetBackgroundColour(),
+            wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  sim.Char(WXK_TAB);
+  guitest::ProcessPendingEvents();
+  EXPECT_NE(wxWindow::FindFocus(), enable);
+  EXPECT_EQ(enableFrame->GetBackgroundColour(), unfocused);
 }
 
 }  // namespace
