@@ -237,21 +237,26 @@ TEST_F(MainFrameEditingTest, RunningLoopShowsTheUnsavedMarkAfterABuild) {
   ChooseWave(0, kSine);
   BuildPlay();
   int passes = 0;
+  wxString title;
+  int passesAtTitle = 0;
+  wxTimer look, stop, limit;
+  wxEventLoop loop;
+  // The clock starts at the build, however long a loaded machine takes to get there.
   frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
     ++passes;
     event.Skip();
+    if (Plays() == 1 && !look.IsRunning() && !stop.IsRunning() && title.empty()) {
+      look.StartOnce(400);
+      stop.StartOnce(800);
+    }
   });
-  wxString title;
-  int passesAtTitle = 0;
-  wxTimer look, stop;
-  wxEventLoop loop;
   look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     title = frame->GetTitle();
     passesAtTitle = passes;
   });
   stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-  look.StartOnce(400);
-  stop.StartOnce(800);
+  limit.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+  limit.StartOnce(20000);
   loop.Run();
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(title, "<untitled1>(unsaved) - Kestrune");
