@@ -1,36 +1,29 @@
 #include "DesignFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <unistd.h>
+
 #include <stdexcept>
+
+#include "document/FileBytes.h"
 
 namespace kestrune_cli {
 
-namespace fs = std::filesystem;
-
 bool DesignFile::Load(const std::string& path, gmxio::GralmixSound& sound, std::string& reason) {
-  const fs::path file = fs::u8path(path);
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    reason = "is a folder, not a design file";
-    return false;
-  }
-  {
-    std::ifstream probe(file, std::ios::binary);
-    if (!probe) {
-      reason = std::string("cannot read the file (") + std::strerror(errno) + ")";
-      return false;
-    }
-  }
-  const auto size = fs::file_size(file, ec);
-  if (!ec && size > gmxio::GralmixSound::kMaxDesignFileSize) {
+  std::vector<std::uint8_t> bytes;
+  const gmxio::FileResult read =
+      path == "-" ? gmxio::FileBytes::ReadDescriptor(STDIN_FILENO,
+                                                     gmxio::GralmixSound::kMaxDesignFileSize, bytes)
+                  : gmxio::GralmixSound::ReadFile(path, bytes);
+  if (read.error() == gmxio::FileResult::TooLarge().error()) {
     reason = "not a design file (larger than 1 MiB)";
     return false;
   }
+  if (!read) {
+    reason = "cannot read the file (" + read.message() + ")";
+    return false;
+  }
   try {
-    sound.Load(path);
+    sound.Read(bytes);
     return true;
   } catch (gmxio::KSTREXCEPTION code) {
     reason = code == gmxio::KSTREXCEPTION_OUT_OF_RANGE ? "a count or type out of range"
@@ -40,7 +33,6 @@ bool DesignFile::Load(const std::string& path, gmxio::GralmixSound& sound, std::
   }
   return false;
 }
-
 std::string DesignFile::BuildFailure(const gmxio::GralmixSound& sound) {
   if (static_cast<unsigned>(sound.version) >
       static_cast<unsigned>(gmxio::GralmixSound::kCurrentVersion)) {

@@ -1,5 +1,7 @@
 #include "RenderOutput.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "NumberOption.h"
@@ -63,15 +65,18 @@ bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
     std::snprintf(gain, sizeof gain, "gain %+.2f dB", gainDb);
     note = limit.empty() ? gain : limit;
   }
-  if (format == AudioFormat::kWav) {
-    if (sound.WriteWav(fileName)) return true;
-    reason = "cannot write " + fileName;
+  std::vector<std::uint8_t> encoded;
+  if (format != AudioFormat::kWav &&
+      !AudioEncoder::Encode(sound, format, vbrQuality_, encoded, reason)) {
     return false;
   }
-  std::vector<std::uint8_t> bytes;
-  if (!AudioEncoder::Encode(sound, format, vbrQuality_, bytes, reason)) return false;
-  if (gmxio::AtomicFile::Write(fileName, bytes.data(), bytes.size())) return true;
-  reason = "cannot write " + fileName;
+  const std::vector<std::uint8_t>& bytes = format == AudioFormat::kWav ? sound.image : encoded;
+  const gmxio::FileResult written =
+      fileName == "-" ? gmxio::AtomicFile::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())
+                      : gmxio::AtomicFile::Write(fileName, bytes.data(), bytes.size());
+  if (written) return true;
+  reason = "cannot write " + (fileName == "-" ? std::string("standard output") : fileName) + " (" +
+           written.message() + ")";
   return false;
 }
 

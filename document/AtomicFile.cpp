@@ -4,70 +4,255 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "document/TempFileCleanup.h"
 
 namespace gmxio {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+std::atomic<bool> g_useAnonymousFiles{true};
+
+constexpr int kMaxLinkDepth = 40;  // the kernel's own limit on links in one name
+
+// The process's umask, read once: changing it to read it is not safe while other threads create
+// files.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of links ends at, for a name that does not resolve to an existing file.
+FileResult FinalTarget(std::string path, std::string& target) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return FileResult::FromErrno();
+      target = path;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = path;
+      return {};
+    }
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0) return FileResult::FromErrno();
+    const std::string next(link, static_cast<std::size_t>(n));
+    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+  }
+  return FileResult::FromErrno(ELOOP);
+}
+
+// Writes into what is there, for targets that must not be replaced.
+FileResult WriteInPlace(const std::string& path, const void* data, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FileResult::FromErrno();
+  FileResult result = AtomicFile::WriteAll(fd, data, size);
+  if (::close(fd) != 0 && result) result = FileResult::FromErrno();
+  return result;
+}
+
+// A fresh name for a hidden temporary file beside the target: ".NAME.XXXXXX".
+std::string TempName(const std::string& name) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::string temp = "." + name + ".";
+  for (int i = 0; i < 6; ++i) temp += kChars[random() % (sizeof kChars - 1)];
+  return temp;
+}
+
+// One replacement of a regular file (or creation of a new one) in a folder.
+class Replacement {
+ public:
+  Replacement(const std::string& target, const struct stat* existing)
+      : folder_(FolderOf(target)), name_(NameOf(target)), existing_(existing) {}
+  ~Replacement() {
+    if (fd_ >= 0) ::close(fd_);
+    DropTempName();
+    if (folderFd_ >= 0) ::close(folderFd_);
+  }
+
+  FileResult Run(const void* data, std::size_t size) {
+    if (name_.empty() || name_ == "." || name_ == "..") return FileResult::FromErrno(EISDIR);
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) return FileResult::FromErrno();
+    if (FileResult r = Open(); !r) return r;
+    if (FileResult r = SetOwnerAndMode(); !r) return r;
+    if (FileResult r = AtomicFile::WriteAll(fd_, data, size); !r) return r;
+    if (::fsync(fd_) != 0) return FileResult::FromErrno();
+    if (FileResult r = anonymous_ ? LinkAnonymous() : RenameNamed(); !r) return r;
+    // The new name must survive a crash as well as the data: a success once reported stays.
+    if (::fsync(folderFd_) != 0 && errno != EINVAL) return FileResult::FromErrno();
+    return {};
+  }
+
+ private:
+  FileResult Open() {
+    if (g_useAnonymousFiles.load()) {
+      fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        anonymous_ = true;
+        return {};
+      }
+      // Only a file system without anonymous files falls back to a named one.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FileResult::FromErrno();
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temp_ = TempName(name_);
+      tempPath_ = folder_ + "/" + temp_;
+      slot_ = TempFileCleanup::Add(tempPath_.c_str());
+      fd_ = ::openat(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd_ >= 0) return {};
+      const int error = errno;
+      TempFileCleanup::Remove(slot_);
+      slot_ = -1;
+      temp_.clear();
+      if (error != EEXIST) return FileResult::FromErrno(error);
+    }
+    return FileResult::FromErrno(EEXIST);
+  }
+
+  FileResult SetOwnerAndMode() {
+    if (existing_) {
+      // Not every process may give a file away; the mode is kept in any case. Owner first: a
+      // change of owner clears the set-user-ID and set-group-ID bits.
+      if (::fchown(fd_, existing_->st_uid, existing_->st_gid) != 0) {
+        ::fchown(fd_, static_cast<uid_t>(-1), existing_->st_gid);
+      }
+      if (::fchmod(fd_, existing_->st_mode & 07777) != 0) return FileResult::FromErrno();
+    } else if (!anonymous_) {
+      if (::fchmod(fd_, NewFileMode()) != 0) return FileResult::FromErrno();
+    }
+    return {};
+  }
+
+  // Gives the anonymous file the target's name: directly for a new file, else through a temporary
+  // name renamed over the old file (a link cannot replace a name).
+  FileResult LinkAnonymous() {
+    if (!existing_) {
+      if (LinkAs(name_) == 0) return {};
+      if (errno != EEXIST) return FileResult::FromErrno();
+      // Someone created the file meanwhile: replace it like any other.
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temp_ = TempName(name_);
+      tempPath_ = folder_ + "/" + temp_;
+      slot_ = TempFileCleanup::Add(tempPath_.c_str());
+      if (LinkAs(temp_) == 0) return RenameNamed();
+      const int error = errno;
+      TempFileCleanup::Remove(slot_);
+      slot_ = -1;
+      temp_.clear();
+      if (error != EEXIST) return FileResult::FromErrno(error);
+    }
+    return FileResult::FromErrno(EEXIST);
+  }
+
+  int LinkAs(const std::string& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    if (::linkat(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    // No /proc: the descriptor itself (needs the right to read any file's data).
+    return ::linkat(fd_, "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+  }
+
+  FileResult RenameNamed() {
+    if (::close(fd_) != 0) {
+      fd_ = -1;
+      return FileResult::FromErrno();
+    }
+    fd_ = -1;
+    if (::renameat(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) != 0) {
+      return FileResult::FromErrno();
+    }
+    temp_.clear();
+    TempFileCleanup::Remove(slot_);
+    slot_ = -1;
+    return {};
+  }
+
+  void DropTempName() {
+    if (!temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
+    TempFileCleanup::Remove(slot_);
+    slot_ = -1;
+    temp_.clear();
+  }
+
+  const std::string folder_;
+  const std::string name_;
+  const struct stat* existing_;
+  int folderFd_ = -1;
+  int fd_ = -1;
+  bool anonymous_ = false;
+  std::string temp_;      // the temporary name in the folder while one exists
+  std::string tempPath_;  // the same with the folder, for the signal handler
+  int slot_ = -1;
+};
 
 }  // namespace
 
-bool AtomicFile::Write(const std::string& fileName, const void* data, std::size_t size) {
-  if (fileName.empty()) return false;
-  std::error_code ec;
-  fs::path target = fs::u8path(fileName);
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
+FileResult AtomicFile::WriteAll(int fd, const void* data, std::size_t size) {
+  auto bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileResult::FromErrno();
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
-  if (!target.has_filename()) return false;
-  // A file the user cannot write to stays as it is, even though the folder would let us replace it.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
+  return {};
+}
 
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> tempName(pattern.begin(), pattern.end());
-  tempName.push_back('\0');
+void AtomicFile::UseAnonymousFiles(bool use) {
+  g_useAnonymousFiles.store(use);
+}
 
-  const int fd = ::mkstemp(tempName.data());
-  if (fd < 0) return false;
-
-  struct stat existing {};
-  const mode_t mode =
-      ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-
-  bool ok = ::fchmod(fd, mode) == 0 &&
-            WriteAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(tempName.data(), target.c_str()) == 0;
-  if (!ok) ::unlink(tempName.data());
-  return ok;
+FileResult AtomicFile::Write(const std::string& fileName, const void* data, std::size_t size) {
+  if (fileName.empty()) return FileResult::FromErrno(ENOENT);
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FileResult::FromErrno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(fileName, data, size);
+    // A file the user cannot write to stays as it is, even though the folder would let us
+    // replace it.
+    if (::access(fileName.c_str(), W_OK) != 0) return FileResult::FromErrno();
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (!resolved) return FileResult::FromErrno();
+    const std::string target(resolved);
+    std::free(resolved);
+    return Replacement(target, &st).Run(data, size);
+  }
+  if (errno != ENOENT) return FileResult::FromErrno();
+  std::string target;
+  if (FileResult r = FinalTarget(fileName, target); !r) return r;
+  return Replacement(target, nullptr).Run(data, size);
 }
 
 }  // namespace gmxio

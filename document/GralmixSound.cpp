@@ -4,11 +4,10 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "document/AtomicFile.h"
+#include "document/FileBytes.h"
 #include "document/SoundSharedState.h"
 #include "engine/DesignSource.h"
 #include "engine/NoiseDesign.h"
@@ -281,21 +280,15 @@ void GralmixSound::Read(const std::vector<std::uint8_t>& data) {
 
 void GralmixSound::Load(const std::string& fileName) {
   std::vector<std::uint8_t> bytes;
-  {
-    std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
-    // Read in pieces and stop one byte past the limit: a huge file is refused without being
-    // read whole. An unreadable file yields no bytes, which the reader refuses.
-    char chunk[64 * 1024];
-    while (file && bytes.size() <= kMaxDesignFileSize) {
-      file.read(chunk, sizeof chunk);
-      bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-    }
-  }
-  if (bytes.size() > kMaxDesignFileSize) throw KSTREXCEPTION_NOT_DESIGN;
+  if (!ReadFile(fileName, bytes)) throw KSTREXCEPTION_NOT_DESIGN;
   Read(bytes);
 }
 
-bool GralmixSound::Save(const std::string& fileName) {
+FileResult GralmixSound::ReadFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
+  return FileBytes::Read(fileName, kMaxDesignFileSize, bytes);
+}
+
+FileResult GralmixSound::Save(const std::string& fileName) {
   std::vector<std::uint8_t> bytes;
   Write(bytes);
   return AtomicFile::Write(fileName, bytes.data(), bytes.size());
@@ -355,12 +348,12 @@ void GralmixSound::Build() {
   pcmSize = static_cast<int>(n);
 }
 
-bool GralmixSound::WriteWav(const std::string& fileName) const {
-  if (!HasImage()) return false;
+FileResult GralmixSound::WriteWav(const std::string& fileName) const {
+  if (!HasImage()) return FileResult::NotBuilt();
   return AtomicFile::Write(fileName, image.data(), image.size());
 }
 
-bool GralmixSound::ExportWav(const std::string& fileName) {
+FileResult GralmixSound::ExportWav(const std::string& fileName) {
   Build();
   return WriteWav(fileName);
 }

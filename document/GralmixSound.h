@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/FileResult.h"
+
 namespace gmxio {
 
 // Build quality enumerations: each enumerator's value is the number itself.
@@ -99,21 +101,25 @@ class GralmixSound {
   // std::out_of_range when the data ends inside a variable-length value. On a throw the document
   // is partly overwritten and should be discarded.
   void Read(const std::vector<std::uint8_t>& data);
+  // Reads a design file's bytes (one open, at most 1 MiB + 1 byte read, so a FIFO works). Fails
+  // with the system's reason, or FileResult::TooLarge() above 1 MiB.
+  static FileResult ReadFile(const std::string& fileName, std::vector<std::uint8_t>& bytes);
   // Reads a design file. A missing, unreadable or over-large (above 1 MiB) file throws
-  // KSTREXCEPTION_NOT_DESIGN; reader exceptions pass through.
+  // KSTREXCEPTION_NOT_DESIGN; reader exceptions pass through. ReadFile then Read says why.
   void Load(const std::string& fileName);
-  // Writes the design file through a temporary file renamed over the target, so an existing file
-  // is replaced whole or not at all. Returns whether the file was written.
-  bool Save(const std::string& fileName);
+  // Writes the design file through AtomicFile: an existing file is replaced whole or not at all
+  // (a device or FIFO is written into). Converts to true when written; else message() says why
+  // ("No space left on device", "Permission denied", ...).
+  FileResult Save(const std::string& fileName);
 
   // Renders the design at this document's quality and replaces the image. On failure (invalid
   // quality, version newer than supported, no engine) the document has no built sound.
   void Build();
-  // Builds, then writes the WAV image like Save. Writes nothing and returns false when the build
-  // fails or the file cannot be written.
-  bool ExportWav(const std::string& fileName);
-  // Writes the current image (no build). False when there is no built sound or on a write error.
-  bool WriteWav(const std::string& fileName) const;
+  // Builds, then writes the WAV image like Save. Writes nothing and fails with
+  // FileResult::NotBuilt() when the build fails, or with the system's reason.
+  FileResult ExportWav(const std::string& fileName);
+  // Writes the current image (no build). FileResult::NotBuilt() without an image.
+  FileResult WriteWav(const std::string& fileName) const;
 
   // Playback of the built image, transposed by ratio; one sound at a time in the process.
   void Play(double ratio);

@@ -270,8 +270,8 @@ TEST_F(CliTest, BatchGoesOnPastBadFilesAndReportsEachOnce) {
       "kestrune-cli: type17.gralmix: a count or type out of range",
       "kestrune-cli: cut.gralmix: the file ends inside a value",
       "kestrune-cli: newer.gralmix: cannot be built: version newer than supported",
-      "kestrune-cli: missing.gralmix: cannot read the file",
-      "kestrune-cli: folder.gralmix: is a folder",
+      "kestrune-cli: missing.gralmix: cannot read the file (No such file or directory)",
+      "kestrune-cli: folder.gralmix: cannot read the file (Is a directory)",
       "quiet.gralmix -> out/wavs/quiet.wav",
   };
   ASSERT_EQ(lines.size(), expected.size()) << r.err;
@@ -302,7 +302,8 @@ TEST_F(CliTest, AFailedRenderNeverDamagesAnExistingWav) {
   // Nothing to write into: the folder does not exist.
   const Result r = Run({"render", "tone.gralmix", "-o", "nowhere/out.wav"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(Lines(r.err).at(0), "kestrune-cli: tone.gralmix: cannot write nowhere/out.wav");
+  EXPECT_EQ(Lines(r.err).at(0),
+            "kestrune-cli: tone.gralmix: cannot write nowhere/out.wav (No such file or directory)");
   // Rendering a design onto itself would destroy it.
   const Result self = Run({"render", "tone.gralmix", "-o", "./tone.gralmix"});
   EXPECT_EQ(self.status, 2);

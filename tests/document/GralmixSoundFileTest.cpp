@@ -72,11 +72,12 @@ TEST(GralmixSoundFile, SaveReplacesAFileWholeAndKeepsItsPermissions) {
 TEST(GralmixSoundFile, FailedSaveReportsItAndLeavesEverythingAsItWas) {
   TempDir dir;
   GralmixSound s = Bell();
-  EXPECT_FALSE(s.Save((dir / "missing" / "x.gralmix").string()));
-  EXPECT_FALSE(s.Save(""));
+  EXPECT_EQ(s.Save((dir / "missing" / "x.gralmix").string()).message(),
+            "No such file or directory");
+  EXPECT_EQ(s.Save("").error(), std::errc::no_such_file_or_directory);
   fs::create_directory(dir / "folder.gralmix");
   WriteFile(dir / "folder.gralmix" / "inside", Bytes{1, 2, 3});
-  EXPECT_FALSE(s.Save((dir / "folder.gralmix").string()));
+  EXPECT_EQ(s.Save((dir / "folder.gralmix").string()).message(), "Is a directory");
   EXPECT_EQ(ReadFile(dir / "folder.gralmix" / "inside"), Bytes({1, 2, 3}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.gralmix"});
 }
@@ -128,10 +129,11 @@ TEST(GralmixSoundFile, ExportWritesTheImageOrNothingAtAll) {
   GralmixSound newer;
   newer.Read(Design({0xC4, 0xD8, 0x02, 0x00}));
   newer.version = 20120419;
-  EXPECT_FALSE(newer.ExportWav(wav.string()));
+  EXPECT_EQ(newer.ExportWav(wav.string()).error(), gmxio::FileResult::NotBuilt().error());
   EXPECT_EQ(ReadFile(wav), s.image);
   EXPECT_FALSE(newer.ExportWav((dir / "new.wav").string()));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"bell.wav"});
 
-  EXPECT_FALSE(s.ExportWav((dir / "missing" / "x.wav").string()));
+  EXPECT_EQ(s.ExportWav((dir / "missing" / "x.wav").string()).message(),
+            "No such file or directory");
 }
