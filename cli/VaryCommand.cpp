@@ -110,8 +110,8 @@ int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
     if (fs::exists(fs::u8path(designOut), ec) &&
         fs::equivalent(fs::u8path(input), fs::u8path(designOut), ec)) {
       reason = "the output " + designOut + " is the input itself";
-    } else if (!design.Save(designOut)) {
-      reason = "cannot write " + designOut;
+    } else if (const gmxio::FileResult saved = design.Save(designOut); !saved) {
+      reason = "cannot write " + designOut + " (" + saved.message() + ")";
     } else if (render) {
       quality.ApplyTo(design);
       design.Build();
