@@ -41,6 +41,14 @@ wxBEGIN_EVENT_TABLE(RandomFrame, wxFrame) EVT_BUTTON(wxID_CANCEL, RandomFrame::O
 
 RandomFrame::~RandomFrame() = default;
 
+bool RandomFrame::IsOptionTicked(int option) const {
+  return options[option]->GetValue();
+}
+
+void RandomFrame::SetOptionTicked(int option, bool ticked) {
+  options[option]->SetValue(ticked);
+}
+
 void RandomFrame::OnCloseButton(wxCommandEvent&) {
   Hide();
 }

@@ -16,6 +16,10 @@ class RandomFrame : public wxFrame {
   explicit RandomFrame(wxWindow* parent);
   ~RandomFrame() override;
 
+  // State of option box `option` (an Option); setting it sends no event.
+  bool IsOptionTicked(int option) const;
+  void SetOptionTicked(int option, bool ticked);
+
   wxCheckBox* options[kOptionCount] = {};
 
  private:

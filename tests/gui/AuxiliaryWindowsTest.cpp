@@ -106,7 +106,7 @@ TEST_F(AuxiliaryWindowsTest, RandomWindowLabelsInBothLanguages) {
     EXPECT_FALSE(random->HasFlag(wxRESIZE_BORDER));
     for (int i = 0; i < RandomFrame::kOptionCount; ++i) {
       EXPECT_EQ(random->options[i]->GetLabel(), wxString(c.options[i]));
-      EXPECT_FALSE(random->options[i]->GetValue());
+      EXPECT_FALSE(random->IsOptionTicked(i));
       EXPECT_EQ(random->options[i]->GetName(), "check");
     }
     // Searched from the panel: the frame itself carries the button's identifier.
@@ -147,6 +147,20 @@ TEST_F(AuxiliaryWindowsTest, RandomButtonReachesTheParentAndCloseOnlyHides) {
   guitest::ProcessPendingEvents();
   ASSERT_TRUE(random);
   EXPECT_FALSE(random->IsShown());
+}
+
+TEST_F(AuxiliaryWindowsTest, RandomOptionsAreSetOneByOneWithoutEvents) {
+  auto* random = new RandomFrame(parent);
+  int events = 0;
+  random->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent&) { ++events; });
+  const bool pattern[RandomFrame::kOptionCount] = {true, false, true, true, false};
+  for (int i = 0; i < RandomFrame::kOptionCount; ++i) random->SetOptionTicked(i, pattern[i]);
+  guitest::ProcessPendingEvents();
+  for (int i = 0; i < RandomFrame::kOptionCount; ++i) {
+    EXPECT_EQ(random->IsOptionTicked(i), pattern[i]) << i;
+    EXPECT_EQ(random->options[i]->GetValue(), pattern[i]) << i;
+  }
+  EXPECT_EQ(events, 0);
 }
 
 }  // namespace
