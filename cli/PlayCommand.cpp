@@ -80,7 +80,7 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   if (!args.Has("--quiet")) std::cerr << input << ": playing " << Describe(sound, ratio) << "\n";
 
   sound.Play(ratio);
-  const gmxio::AudioDevice* device = gmxio::SoundSharedState::Instance().outputDevice.get();
+  const gmxio::AudioDevice* device = gmxio::SoundSharedState::Instance().CurrentDevice();
   if (device == nullptr || !device->IsPlaying()) {
     std::cerr << kProgramName << ": " << input
               << ": nothing was played: no audio output could be opened for it\n";

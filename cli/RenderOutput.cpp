@@ -70,10 +70,12 @@ bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
       !AudioEncoder::Encode(sound, format, vbrQuality_, encoded, reason)) {
     return false;
   }
-  const std::vector<std::uint8_t>& bytes = format == AudioFormat::kWav ? sound.image : encoded;
-  const gmxio::FileResult written =
-      fileName == "-" ? gmxio::AtomicFile::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())
-                      : gmxio::AtomicFile::Write(fileName, bytes.data(), bytes.size());
+  const bool wav = format == AudioFormat::kWav;
+  const std::uint8_t* data = wav ? sound.image.data() : encoded.data();
+  const std::size_t size = wav ? sound.image.size() : encoded.size();
+  const gmxio::FileResult written = fileName == "-"
+                                        ? gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size)
+                                        : gmxio::AtomicFile::Write(fileName, data, size);
   if (written) return true;
   reason = "cannot write " + (fileName == "-" ? std::string("standard output") : fileName) + " (" +
            written.message() + ")";

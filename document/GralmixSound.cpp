@@ -9,7 +9,9 @@
 #include "document/AtomicFile.h"
 #include "document/FileBytes.h"
 #include "document/SoundSharedState.h"
+#include "engine/BuildNoise.h"
 #include "engine/DesignSource.h"
+#include "engine/EngineError.h"
 #include "engine/NoiseDesign.h"
 
 namespace gmxio {
@@ -39,6 +41,17 @@ void AppendVarint(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 void AppendLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// Stores value little-endian at `at` and returns the byte after it.
+std::uint8_t* PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) *at++ = static_cast<std::uint8_t>(value >> (8 * i));
+  return at;
+}
+
+std::uint8_t* PutTag(std::uint8_t* at, const char (&tag)[5]) {
+  std::memcpy(at, tag, 4);
+  return at + 4;
 }
 
 // value x scale, rounded half away from zero, as a 64-bit integer whose low 32 bits are kept.
@@ -310,42 +323,48 @@ void GralmixSound::ClearImage() {
   pcmOffset = 0;
 }
 
-void GralmixSound::Build() {
+std::error_code GralmixSound::Build() {
   std::vector<std::uint8_t> design;
   Write(design);
   ClearImage();
   // A header must describe the PCM behind it, so a quality the engine cannot render at builds
   // nothing rather than data labelled with the wrong format.
-  if (!HasValidQuality()) return;
+  if (!HasValidQuality()) return noise::make_error_code(noise::ResultUnsupportedFormat);
 
   SoundSharedState& state = SoundSharedState::Instance();
-  state.buildQuality.channels = channels;
-  state.buildQuality.samplesPerSecond = samplesPerSecond;
-  state.buildQuality.bitsPerSample = bitsPerSample;
+  const noise::RenderQuality quality{channels, samplesPerSecond, bitsPerSample};
+  state.SetBuildQuality(quality);
 
+  // The PCM goes straight behind the header's room in the image; the header follows it.
   noise::DesignSource source(design.data(), design.size());
-  std::vector<std::uint8_t> pcm;
-  if (!noise::BuildNoise(state.builder.get(), state.buildQuality, source, pcm)) return;
+  const noise::BuildResult result =
+      noise::BuildNoise(state.Builder(), quality, source, image, kWavHeaderSize);
+  if (!result) {
+    image.clear();
+    return result.error();
+  }
 
-  const auto n = static_cast<std::uint32_t>(pcm.size());
+  const auto n = static_cast<std::uint32_t>(image.size() - kWavHeaderSize);
   const std::uint32_t blockAlign = (bitsPerSample / 8) * channels;
-  image.reserve(kWavHeaderSize + pcm.size());
-  image.insert(image.end(), {'R', 'I', 'F', 'F'});
-  AppendLE(image, n + 38, 4);
-  image.insert(image.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  AppendLE(image, 18, 4);  // format chunk with a (zero) extension size field
-  AppendLE(image, 1, 2);   // PCM
-  AppendLE(image, channels, 2);
-  AppendLE(image, samplesPerSecond, 4);
-  AppendLE(image, bitsPerSample * samplesPerSecond / 8 * channels, 4);
-  AppendLE(image, blockAlign, 2);
-  AppendLE(image, bitsPerSample, 2);
-  AppendLE(image, 0, 2);
-  image.insert(image.end(), {'d', 'a', 't', 'a'});
-  AppendLE(image, n, 4);
-  image.insert(image.end(), pcm.begin(), pcm.end());
+  std::uint8_t* at = image.data();
+  at = PutTag(at, "RIFF");
+  at = PutLE(at, n + 38, 4);
+  at = PutTag(at, "WAVE");
+  at = PutTag(at, "fmt ");
+  at = PutLE(at, 18, 4);  // format chunk with a (zero) extension size field
+  at = PutLE(at, 1, 2);   // PCM
+  at = PutLE(at, channels, 2);
+  at = PutLE(at, samplesPerSecond, 4);
+  at = PutLE(at, bitsPerSample * samplesPerSecond / 8 * channels, 4);
+  at = PutLE(at, blockAlign, 2);
+  at = PutLE(at, bitsPerSample, 2);
+  at = PutLE(at, 0, 2);
+  at = PutTag(at, "data");
+  at = PutLE(at, n, 4);
+  assert(at == image.data() + kWavHeaderSize);
   pcmOffset = kWavHeaderSize;
   pcmSize = static_cast<int>(n);
+  return {};
 }
 
 FileResult GralmixSound::WriteWav(const std::string& fileName) const {

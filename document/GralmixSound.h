@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "document/FileResult.h"
+#include "engine/PcmBytes.h"
 
 namespace gmxio {
 
@@ -80,8 +82,9 @@ class GralmixSound {
   std::array<SoundLayer, kLayerCount> layers;
 
   // Result of the last build: a 46-byte header followed by pcmSize bytes of PCM.
-  // pcmSize 0 means "no built sound" (a caller may set it to 0 to mark that).
-  std::vector<std::uint8_t> image;
+  // pcmSize 0 means "no built sound" (a caller may set it to 0 to mark that). The image keeps its
+  // capacity across builds, so rebuilding a sound of the same size allocates nothing.
+  noise::PcmBytes image;
   int pcmSize = 0;
   int pcmOffset = 0;
 
@@ -112,9 +115,10 @@ class GralmixSound {
   // ("No space left on device", "Permission denied", ...).
   FileResult Save(const std::string& fileName);
 
-  // Renders the design at this document's quality and replaces the image. On failure (invalid
-  // quality, version newer than supported, no engine) the document has no built sound.
-  void Build();
+  // Renders the design at this document's quality straight into the image behind its header. On
+  // failure (invalid quality, version newer than supported, no engine, out of memory) the
+  // document has no built sound and the result says why (in the engine's error category).
+  std::error_code Build();
   // Builds, then writes the WAV image like Save. Writes nothing and fails with
   // FileResult::NotBuilt() when the build fails, or with the system's reason.
   FileResult ExportWav(const std::string& fileName);
@@ -124,6 +128,8 @@ class GralmixSound {
   // Playback of the built image, transposed by ratio; one sound at a time in the process.
   void Play(double ratio);
   static void Stop();
+  // Whether the output device is still playing the last sound started.
+  static bool IsPlaying();
 
   // Convenience views of the built sound.
   bool HasSound() const { return pcmSize > 0; }

@@ -23,7 +23,7 @@ int TransposedRate(int samplesPerSecond, double ratio) {
 
 void GralmixSound::Stop() {
   // Before the first play there is no device and nothing to stop.
-  AudioDevice* device = SoundSharedState::Instance().outputDevice.get();
+  AudioDevice* device = SoundSharedState::Instance().CurrentDevice();
   if (device == nullptr) return;
   device->Reset();
   device->Close();
@@ -34,13 +34,14 @@ void GralmixSound::Play(double ratio) {
   // Only a quality a build produces describes PCM the device can take.
   if (pcmSize <= 0 || !HasValidQuality()) return;
   SoundSharedState& shared = SoundSharedState::Instance();
-  std::vector<std::uint8_t>& buffer = shared.playBuffer;
-  if (buffer.empty()) return;
+  // Made at the first play, so programs that never play never allocate it.
+  std::uint8_t* buffer = shared.EnsurePlayBuffer();
+  if (buffer == nullptr) return;
 
   // The device plays a copy, so this document may change, be rebuilt or be
   // destroyed while its sound plays. Never more than the buffer holds.
-  const std::size_t copied = std::min(image.size(), buffer.size());
-  std::copy_n(image.begin(), copied, buffer.begin());
+  const std::size_t copied = std::min(image.size(), SoundSharedState::kPlayBufferSize);
+  std::copy_n(image.begin(), copied, buffer);
   if (pcmOffset < 0 || static_cast<std::size_t>(pcmOffset) >= copied) return;
   const std::size_t length =
       std::min(static_cast<std::size_t>(pcmSize), copied - static_cast<std::size_t>(pcmOffset));
@@ -54,7 +55,12 @@ void GralmixSound::Play(double ratio) {
 
   AudioDevice* device = shared.OutputDevice();
   if (device == nullptr || !device->Open(format)) return;
-  if (device->Prepare(buffer.data() + pcmOffset, length)) device->Write();
+  if (device->Prepare(buffer + pcmOffset, length)) device->Write();
+}
+
+bool GralmixSound::IsPlaying() {
+  const AudioDevice* device = SoundSharedState::Instance().CurrentDevice();
+  return device != nullptr && device->IsPlaying();
 }
 
 }  // namespace gmxio

@@ -15,43 +15,49 @@ SoundSharedState& SoundSharedState::Instance() {
 
 void SoundSharedState::Acquire() {
   SoundSharedState& s = Instance();
-  if (s.referenceCount++ > 0) return;  // only the first document sets the state up
-  // Without a buffer or builder the documents still work as editable data; they just never
-  // produce a sound.
+  if (s.referenceCount_++ > 0) return;  // only the first document sets the state up
+  // Without a builder the documents still work as editable data; they just never produce a
+  // sound. The play buffer is made by the first play.
   try {
-    s.playBuffer.assign(kPlayBufferSize, 0);
-  } catch (const std::bad_alloc&) {
-    s.playBuffer.clear();
-  }
-  try {
-    s.builder = std::make_unique<noise::NoiseBuilder>();
-    if (!s.builder->Init()) {
-      s.builder->Release();
-      s.builder.reset();
+    s.builder_ = std::make_unique<noise::NoiseBuilder>();
+    if (!s.builder_->Init()) {
+      s.builder_->Release();
+      s.builder_.reset();
     }
   } catch (const std::bad_alloc&) {
-    s.builder.reset();
+    s.builder_.reset();
   }
-  // Output device: made by the first play (OutputDevice), not here.
 }
 
 void SoundSharedState::Release() {
   SoundSharedState& s = Instance();
-  if (s.referenceCount <= 0) return;
-  if (--s.referenceCount != 0) return;
+  if (s.referenceCount_ <= 0) return;
+  if (--s.referenceCount_ != 0) return;
 
-  if (!s.playBuffer.empty()) {
+  if (!s.playBuffer_.empty()) {
     GralmixSound::Stop();
     // The device may still be reading the buffer for a moment after it was stopped.
     if (s.releaseDelay_.count() > 0) std::this_thread::sleep_for(s.releaseDelay_);
   }
-  std::vector<std::uint8_t>().swap(s.playBuffer);
+  noise::PcmBytes().swap(s.playBuffer_);
   // Output device: closed with the state.
-  s.outputDevice.reset();
-  if (s.builder) {
-    s.builder->Release();
-    s.builder.reset();
+  s.outputDevice_.reset();
+  s.deviceFailure_.clear();
+  if (s.builder_) {
+    s.builder_->Release();
+    s.builder_.reset();
   }
+}
+
+std::uint8_t* SoundSharedState::EnsurePlayBuffer() {
+  if (playBuffer_.empty()) {
+    try {
+      playBuffer_.resize(kPlayBufferSize);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return playBuffer_.data();
 }
 
 void SoundSharedState::SetReleaseDelay(std::chrono::milliseconds delay) {
@@ -64,14 +70,15 @@ std::chrono::milliseconds SoundSharedState::ReleaseDelay() {
 
 void SoundSharedState::SetAudioDeviceFactory(AudioDeviceFactory factory) {
   SoundSharedState& s = Instance();
-  s.outputDevice.reset();
+  s.outputDevice_.reset();
+  s.deviceFailure_.clear();
   s.deviceFactory_ = std::move(factory);
 }
 
 AudioDevice* SoundSharedState::OutputDevice() {
-  if (!outputDevice)
-    outputDevice = deviceFactory_ ? deviceFactory_() : std::make_unique<SdlAudioDevice>();
-  return outputDevice.get();
+  if (!outputDevice_)
+    outputDevice_ = deviceFactory_ ? deviceFactory_() : std::make_unique<SdlAudioDevice>();
+  return outputDevice_.get();
 }
 
 }  // namespace gmxio

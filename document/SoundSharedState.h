@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "document/AudioDevice.h"
 #include "engine/BuildNoise.h"
 #include "engine/NoiseBuilder.h"
+#include "engine/PcmBytes.h"
 
 namespace gmxio {
 
@@ -34,28 +35,47 @@ class SoundSharedState {
   static void SetReleaseDelay(std::chrono::milliseconds delay);
   static std::chrono::milliseconds ReleaseDelay();
 
-  int referenceCount = 0;
-  // kPlayBufferSize bytes while any document lives; empty if it could not be allocated.
-  std::vector<std::uint8_t> playBuffer;
-  // Absent when the tables could not be initialised: every build then yields no sound.
-  std::unique_ptr<noise::NoiseBuilder> builder;
+  // Documents alive.
+  int ReferenceCount() const { return referenceCount_; }
+
+  // The engine's tables; null while no document lives or when they could not be initialised
+  // (every build then yields no sound).
+  const noise::NoiseBuilder* Builder() const { return builder_.get(); }
+
   // Quality of the last valid build (initially stereo, 44100 Hz, 16 bits).
-  noise::RenderQuality buildQuality;
+  const noise::RenderQuality& BuildQuality() const { return buildQuality_; }
+  void SetBuildQuality(const noise::RenderQuality& quality) { buildQuality_ = quality; }
+
+  // The play buffer: empty until the first play, then kPlayBufferSize bytes (never cleared:
+  // every play copies its image in first) until the last document goes.
+  const noise::PcmBytes& PlayBuffer() const { return playBuffer_; }
+  // The play buffer, made on first use; nullptr when it cannot be allocated.
+  std::uint8_t* EnsurePlayBuffer();
 
   // ---- Output device (playback) -------------------------------------------------------------
   // Made by the first play rather than with the state, so documents that never play never touch
-  // the audio system; destroyed with the state. Null until then.
-  std::unique_ptr<AudioDevice> outputDevice;
+  // the audio system; destroyed with the state.
   using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
-  // How the device is made: the SDL device unless replaced (tests record instead of playing; an
-  // empty factory restores SDL). Drops the current device, which stops what it plays.
+  // How the device is made: the audio plug-in unless replaced (tests record instead of playing; an
+  // empty factory restores the plug-in). Drops the current device, which stops what it plays.
   static void SetAudioDeviceFactory(AudioDeviceFactory factory);
-  // The device, made on first use.
+  // The device, made on first use; nullptr when none could be made (see DeviceFailure).
   AudioDevice* OutputDevice();
+  // The device if one was made, without making one.
+  AudioDevice* CurrentDevice() const { return outputDevice_.get(); }
+  // Why the last attempt to make the device failed; empty when it did not fail.
+  const std::string& DeviceFailure() const { return deviceFailure_; }
   // -----------------------------------------------------------------------------------------------
 
  private:
   SoundSharedState() = default;
+
+  int referenceCount_ = 0;
+  noise::PcmBytes playBuffer_;
+  std::unique_ptr<noise::NoiseBuilder> builder_;
+  noise::RenderQuality buildQuality_;
+  std::unique_ptr<AudioDevice> outputDevice_;
+  std::string deviceFailure_;
   std::chrono::milliseconds releaseDelay_ = kDefaultReleaseDelay;
   AudioDeviceFactory deviceFactory_;
 };

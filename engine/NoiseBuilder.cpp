@@ -179,26 +179,36 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
 std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channels,
                                                 int samplesPerSecond, int bitsPerSample,
                                                 int& resultCode) const {
-  if (!ready_) {
-    resultCode = ResultNotReady;
-    return nullptr;
-  }
-  design.Clamp();
-  if (channels < 1 || channels > 2 || samplesPerSecond < 1) {
-    resultCode = ResultUnsupportedFormat;
-    return nullptr;
-  }
-  if (bitsPerSample != 8 && bitsPerSample != 16) {
-    resultCode = ResultUnsupportedBits;
-    return nullptr;
-  }
-  const double frames = design.sampleCount / (44100.0 / samplesPerSecond);
-  // A negative length (a sample count above 2^31 in the file) cannot be allocated.
-  if (!(frames >= 0) || frames >= 2147483647.0) {
+  std::unique_ptr<PcmBuffer> buffer;
+  try {
+    buffer = std::make_unique<PcmBuffer>();
+  } catch (const std::bad_alloc&) {
     resultCode = ResultOutOfMemory;
     return nullptr;
   }
-  const int frameCount = static_cast<int>(frames);
+  const auto place = [&buffer](std::size_t bytes) {
+    buffer->data.resize(bytes);
+    return buffer->data.data();
+  };
+  resultCode =
+      RenderTo(design, channels, samplesPerSecond, bitsPerSample, place, &buffer->sampleCount);
+  if (resultCode != ResultOk) return nullptr;
+  buffer->channels = channels;
+  buffer->samplesPerSecond = samplesPerSecond;
+  buffer->bitsPerSample = bitsPerSample;
+  return buffer;
+}
+
+int NoiseBuilder::RenderTo(NoiseDesign& design, int channels, int samplesPerSecond,
+                           int bitsPerSample, const Placement& place, int* frameCount) const {
+  if (!ready_) return ResultNotReady;
+  design.Clamp();
+  if (channels < 1 || channels > 2 || samplesPerSecond < 1) return ResultUnsupportedFormat;
+  if (bitsPerSample != 8 && bitsPerSample != 16) return ResultUnsupportedBits;
+  const double frames = design.sampleCount / (44100.0 / samplesPerSecond);
+  // A negative length (a sample count above 2^31 in the file) cannot be allocated.
+  if (!(frames >= 0) || frames >= 2147483647.0) return ResultOutOfMemory;
+  const int count = static_cast<int>(frames);
   try {
     std::vector<LayerState> states(design.layers.size());
     const std::int16_t* tables[kWaveTypeCount];
@@ -210,23 +220,18 @@ std::unique_ptr<PcmBuffer> NoiseBuilder::Render(NoiseDesign& design, int channel
                         FrequencyTable());
     }
 
-    auto buffer = std::make_unique<PcmBuffer>();
-    buffer->channels = channels;
-    buffer->samplesPerSecond = samplesPerSecond;
-    buffer->bitsPerSample = bitsPerSample;
-    buffer->sampleCount = frameCount;
-    const std::size_t bytes = static_cast<std::size_t>(frameCount) *
-                              static_cast<std::size_t>(channels) *
+    const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(channels) *
                               static_cast<std::size_t>(bitsPerSample) / 8;
-    buffer->data.assign(bytes, bitsPerSample == 8 ? 128 : 0);
+    std::uint8_t* out = place(bytes);
+    if (out == nullptr && bytes > 0) return ResultOutOfMemory;
 
+    // Every frame is stored, so the storage needs no clearing first.
     FrameRenderer renderer(RandomTable(), FrequencyTable());
-    renderer.Render(states, channels, bitsPerSample, frameCount, buffer->data.data());
-    resultCode = ResultOk;
-    return buffer;
+    renderer.Render(states, channels, bitsPerSample, count, out);
+    if (frameCount != nullptr) *frameCount = count;
+    return ResultOk;
   } catch (const std::bad_alloc&) {
-    resultCode = ResultOutOfMemory;
-    return nullptr;
+    return ResultOutOfMemory;
   }
 }
 

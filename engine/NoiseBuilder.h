@@ -3,7 +3,9 @@
 #include "NoiseDesign.h"
 #include "PcmBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,16 @@ class NoiseBuilder {
   // The same with a reason: a ResultCode (0 on success), for callers that want to know.
   std::unique_ptr<PcmBuffer> Render(NoiseDesign& design, int channels, int samplesPerSecond,
                                     int bitsPerSample, int& resultCode) const;
+
+  // Where a render puts its bytes: given their number, returns the first of that many writable
+  // bytes (nullptr, or a thrown std::bad_alloc, for out of memory).
+  using Placement = std::function<std::uint8_t*(std::size_t bytes)>;
+
+  // Clamps the design in place and renders it straight into the caller's storage, which it asks
+  // for once the size is known and then writes in full. Returns a ResultCode (0 on success);
+  // frameCount, when given, receives the number of frames written.
+  int RenderTo(NoiseDesign& design, int channels, int samplesPerSecond, int bitsPerSample,
+               const Placement& place, int* frameCount = nullptr) const;
 
  private:
   void FillTables();

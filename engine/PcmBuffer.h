@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "PcmBytes.h"
 
 namespace noise {
 
@@ -12,7 +11,7 @@ struct PcmBuffer {
   int samplesPerSecond = 0;
   int bitsPerSample = 0;
   int sampleCount = 0;  // frames
-  std::vector<std::uint8_t> data;
+  PcmBytes data;
 };
 
 }  // namespace noise

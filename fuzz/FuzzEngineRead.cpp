@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     noise::DesignSource peek(design, designSize);
     probe.Read(peek);
     if (probe.sampleCount >= 0 && probe.sampleCount <= kMaxFuzzSamples) {
-      Check(noise::BuildNoise(&Builder(), {channels, rate, bits}, whole, bytes));
+      Check(noise::BuildNoise(&Builder(), {channels, rate, bits}, whole, bytes).ok());
       Check(bytes == pcm->data);
     }
   }

@@ -37,7 +37,9 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::uint32_t LE(const Bytes& b, std::size_t at, int size) {
+// A little-endian value in any byte container (files read back, built images).
+template <class Container>
+std::uint32_t LE(const Container& b, std::size_t at, int size) {
   std::uint32_t v = 0;
   for (int i = 0; i < size; ++i) v |= static_cast<std::uint32_t>(b.at(at + i)) << (8 * i);
   return v;

@@ -7,6 +7,7 @@
 #include "DocumentTestUtil.h"
 #include "document/GralmixSound.h"
 #include "document/SoundSharedState.h"
+#include "engine/EngineError.h"
 
 using doctest::Bytes;
 using doctest::Design;
@@ -16,7 +17,7 @@ using gmxio::GralmixSound;
 namespace {
 
 void ExpectHeader(const GralmixSound& s, int channels, int rate, int bits, std::uint32_t n) {
-  const Bytes& b = s.image;
+  const auto& b = s.image;
   ASSERT_EQ(b.size(), 46u + n);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
   EXPECT_EQ(LE(b, 4, 4), n + 38);
@@ -72,11 +73,18 @@ TEST(GralmixSoundBuild, BuildingTwiceGivesTheSameImage) {
   s.layers[0].fm = {1, true, 7.0, 20.0, 0.0};
   s.layers[0].pan = 40;
   s.Build();
-  const Bytes first = s.image;
+  const Bytes first(s.image.begin(), s.image.end());
   ExpectHeader(s, 2, 44100, 16, 8820 * 4);
   EXPECT_TRUE(std::any_of(first.begin() + 46, first.end(), [](std::uint8_t v) { return v != 0; }));
+  // A rebuild reuses the image's storage.
+  const std::uint8_t* storage = s.image.data();
   s.Build();
   EXPECT_EQ(s.image, first);
+  EXPECT_EQ(s.image.data(), storage);
+  s.sampleCount = 4410;
+  s.Build();
+  ExpectHeader(s, 2, 44100, 16, 4410 * 4);
+  EXPECT_EQ(s.image.data(), storage) << "a shorter sound fits in the same storage";
 }
 
 TEST(GralmixSoundBuild, BuildAppliesTheWritersLimits) {
@@ -89,14 +97,14 @@ TEST(GralmixSoundBuild, BuildAppliesTheWritersLimits) {
 
 TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
   GralmixSound built;
-  built.Build();
+  ASSERT_FALSE(built.Build()) << "no error";
   ASSERT_GT(built.pcmSize, 0);
 
   GralmixSound newer;
   newer.Read(Design({0xC4, 0xD8, 0x02, 0x00}));
   newer = built;  // start from a built sound: the failed build must drop it
   newer.version = 20120419;
-  newer.Build();
+  EXPECT_EQ(newer.Build(), noise::make_error_code(noise::ResultVersionTooNew));
   EXPECT_TRUE(newer.image.empty());
   EXPECT_EQ(newer.pcmSize, 0);
   EXPECT_EQ(newer.pcmOffset, 0);
@@ -105,7 +113,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
   const struct {
     int channels, rate, bits;
   } invalid[] = {{3, 44100, 16}, {0, 44100, 16}, {2, 8000, 16}, {2, 44100, 24}, {1, 11025, 0}};
-  auto& engineQuality = gmxio::SoundSharedState::Instance().buildQuality;
+  auto& engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
   for (const auto& q : invalid) {
     GralmixSound s(built);
     s = built;
@@ -113,7 +121,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
     s.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(q.rate);
     s.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(q.bits);
     EXPECT_FALSE(s.HasValidQuality());
-    s.Build();
+    EXPECT_EQ(s.Build(), noise::make_error_code(noise::ResultUnsupportedFormat));
     EXPECT_EQ(s.pcmSize, 0) << q.channels << " " << q.rate << " " << q.bits;
     EXPECT_TRUE(s.image.empty());
     // The engine's quality stays at the last valid build's.

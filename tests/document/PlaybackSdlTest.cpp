@@ -28,7 +28,7 @@ class PlaybackOnSdl : public ::testing::Test {
   // Waits for the end of the sound; the device is closed, and its file
   // complete, when the last document goes.
   static void WaitForTheEnd() {
-    const AudioDevice* device = SoundSharedState::Instance().outputDevice.get();
+    const AudioDevice* device = SoundSharedState::Instance().CurrentDevice();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(WaitUntilPlayed(*device));
   }

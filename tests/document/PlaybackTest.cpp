@@ -55,7 +55,9 @@ class Playback : public ::testing::Test {
     SoundSharedState::SetReleaseDelay(SoundSharedState::kDefaultReleaseDelay);
   }
 
-  const std::uint8_t* PlayBuffer() const { return SoundSharedState::Instance().playBuffer.data(); }
+  const std::uint8_t* PlayBuffer() const {
+    return SoundSharedState::Instance().PlayBuffer().data();
+  }
 
   AudioDeviceLog log;
 };
@@ -239,11 +241,11 @@ TEST_F(Playback, TheSharedDeviceLivesFromTheFirstPlayToTheLastDocument) {
     EXPECT_EQ(log.devicesMade, 1);
     other.reset();
     EXPECT_EQ(log.Sequence(), "open prepare write") << "only the last document stops playback";
-    EXPECT_FALSE(SoundSharedState::Instance().playBuffer.empty());
+    EXPECT_FALSE(SoundSharedState::Instance().PlayBuffer().empty());
   }
   EXPECT_EQ(log.Sequence(), "open prepare write reset close");
   EXPECT_EQ(log.devicesDestroyed, 1);
-  EXPECT_TRUE(SoundSharedState::Instance().playBuffer.empty());
+  EXPECT_TRUE(SoundSharedState::Instance().PlayBuffer().empty());
   GralmixSound::Stop();  // no document, no device: nothing happens
 
   GralmixSound again;

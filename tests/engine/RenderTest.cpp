@@ -337,4 +337,71 @@ TEST_F(RenderTest, BuildNoiseHandsOverExactlyThePcmBytes) {
   EXPECT_FALSE(BuildNoise(&notReady, RenderQuality{}, s3, pcm));
 }
 
+// A render into an image writes every byte behind the kept header itself: storage full of
+// stale bytes gives the same PCM as a fresh buffer, and a big enough image is not reallocated.
+TEST_F(RenderTest, BuildNoiseIntoAnImageWritesEveryBytePastTheHeader) {
+  DesignBytes loud;  // a saw panned hard left at full volume
+  FullVolume(
+      loud.Header(4410, 1).Raw({0x5C}).Envelope({{0, 100}}).Raw({0x9C}).Osc(WaveSaw, 4400, 1000));
+  const DesignBytes designs[] = {DesignBytes().Header(4410, 0), loud};  // silence: 0 or 128
+  constexpr std::size_t kHeader = 46;
+  for (const DesignBytes& d : designs) {
+    for (const Quality& q : kQualities) {
+      SCOPED_TRACE(::testing::Message() << q.channels << "ch " << q.rate << " Hz " << q.bits);
+      std::vector<std::uint8_t> fresh;
+      DesignSource s1(d.bytes.data(), d.bytes.size());
+      ASSERT_TRUE(BuildNoise(&builder, {q.channels, q.rate, q.bits}, s1, fresh));
+
+      PcmBytes image(kHeader + fresh.size() + 100, 0xA5);  // stale bytes in the whole capacity
+      for (std::size_t i = 0; i < kHeader; ++i) image[i] = static_cast<std::uint8_t>(i);
+      image.resize(kHeader);
+      const std::uint8_t* storage = image.data();
+      DesignSource s2(d.bytes.data(), d.bytes.size());
+      ASSERT_TRUE(BuildNoise(&builder, {q.channels, q.rate, q.bits}, s2, image, kHeader));
+      ASSERT_EQ(image.size(), kHeader + fresh.size());
+      EXPECT_EQ(image.data(), storage);
+      for (std::size_t i = 0; i < kHeader; ++i) ASSERT_EQ(image[i], i);
+      EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), image.begin() + kHeader));
+    }
+  }
+}
+
+TEST_F(RenderTest, BuildNoiseSaysWhyItFailed) {
+  const std::vector<std::uint8_t> good = DesignBytes().Header(441, 0).bytes;
+  std::vector<std::uint8_t> newer = good;
+  newer[8] = 0x63;  // version 20120419
+  std::vector<std::uint8_t> notDesign = good;
+  notDesign[0] = 'X';
+  NoiseBuilder notReady;
+  const struct {
+    const char* what;
+    const NoiseBuilder* builder;
+    const std::vector<std::uint8_t>& bytes;
+    RenderQuality quality;
+    ResultCode code;
+  } cases[] = {
+      {"success", &builder, good, {}, ResultOk},
+      {"newer version", &builder, newer, {}, ResultVersionTooNew},
+      {"not a design", &builder, notDesign, {}, ResultBadMagic},
+      {"24 bits", &builder, good, {2, 44100, 24}, ResultUnsupportedBits},
+      {"3 channels", &builder, good, {3, 44100, 16}, ResultUnsupportedFormat},
+      {"no builder", nullptr, good, {}, ResultNotReady},
+      {"builder not ready", &notReady, good, {}, ResultNotReady},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesignSource source(c.bytes.data(), c.bytes.size());
+    PcmBytes image(46, 7);
+    const BuildResult result = BuildNoise(c.builder, c.quality, source, image, 46);
+    EXPECT_EQ(result.code(), c.code);
+    EXPECT_EQ(result.ok(), c.code == ResultOk);
+    EXPECT_EQ(static_cast<bool>(result.error()), c.code != ResultOk);
+    if (c.code == ResultOk) continue;
+    EXPECT_EQ(image.size(), 46u) << "a failed build leaves only the kept bytes";
+    EXPECT_EQ(result.error().category().name(), std::string("noise engine"));
+    EXPECT_EQ(result.error(), make_error_code(c.code));
+    EXPECT_FALSE(result.error().message().empty());
+  }
+}
+
 }  // namespace

@@ -360,7 +360,7 @@ TEST_F(MainFrameEditingTest, BuildPlayWithoutAChangePlaysTheResultWithoutAnEntry
   Idle();
   ASSERT_EQ(Plays(), 1);
   ASSERT_EQ(HistorySize(), 1u);
-  const std::vector<std::uint8_t> image = frame->result.image;
+  const std::vector<std::uint8_t> image(frame->result.image.begin(), frame->result.image.end());
 
   BuildPlay();
   Idle();
