@@ -8,29 +8,16 @@
 #include <thread>
 
 #include "DesignFile.h"
-#include "document/AudioDevice.h"
+#include "NumberOption.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
 
 namespace kestrune_cli {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A positive, finite decimal number.
-bool ParseRatio(const CommandLine& args, double& ratio, std::string& usageError) {
-  if (!args.Has("--ratio")) return true;
-  const std::string& text = args.Value("--ratio");
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0) {
-    usageError = "--ratio must be a number above 0 (not \"" + text + "\")";
-    return false;
-  }
-  ratio = value;
-  return true;
-}
+// The keyboard's range of transpositions and more: four octaves either way.
+constexpr double kMinRatio = 1.0 / 16;
+constexpr double kMaxRatio = 16.0;
 
 std::string Describe(const gmxio::GralmixSound& sound, double ratio) {
   char text[128];
@@ -55,7 +42,9 @@ Subcommand PlayCommand::Definition() {
 int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   QualityChoice quality;
   double ratio = 1.0;
-  if (!ParseQuality(args, quality, usageError) || !ParseRatio(args, ratio, usageError)) {
+  // The ratio is checked before anything is built or any device touched.
+  if (!ParseQuality(args, quality, usageError) ||
+      !NumberOption::Read(args, "--ratio", kMinRatio, kMaxRatio, ratio, usageError)) {
     return kExitUsage;
   }
   const auto& inputs = args.Inputs();
@@ -80,24 +69,20 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   if (!args.Has("--quiet")) std::cerr << input << ": playing " << Describe(sound, ratio) << "\n";
 
   sound.Play(ratio);
-  const gmxio::AudioDevice* device = gmxio::SoundSharedState::Instance().CurrentDevice();
-  if (device == nullptr || !device->IsPlaying()) {
-    std::cerr << kProgramName << ": " << input
-              << ": nothing was played: no audio output could be opened for it\n";
+  if (!gmxio::GralmixSound::IsPlaying()) {
+    const std::string why = gmxio::GralmixSound::AudioFailure();
+    std::cerr << kProgramName << ": " << input << ": nothing was played: "
+              << (why.empty() ? "no audio output could be opened for it" : why) << "\n";
     return kExitPlayError;
   }
 
-  // The device reports the end itself; the limit only guards against an output that stalls.
-  const auto limit =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(sound.LengthSeconds() / ratio + 5.0));
-  while (device->IsPlaying()) {
-    if (Clock::now() > limit) {
-      gmxio::GralmixSound::Stop();
-      std::cerr << kProgramName << ": the audio output stopped playing\n";
-      return kExitPlayError;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The device signals the end itself; the limit only guards against an output that stalls.
+  const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::duration<double>(sound.LengthSeconds() / ratio + 5.0));
+  if (!gmxio::GralmixSound::WaitUntilPlayed(limit)) {
+    gmxio::GralmixSound::Stop();
+    std::cerr << kProgramName << ": the audio output stopped playing\n";
+    return kExitPlayError;
   }
   // The last buffers are still on their way through the sound system.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

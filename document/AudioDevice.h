@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -49,6 +50,10 @@ class AudioDevice {
   // True while written bytes have not all been played yet. Only tools that
   // must wait for the end of a sound ask this; the editor never does.
   virtual bool IsPlaying() const = 0;
+
+  // Waits until the written bytes have all been played (woken by the device itself, not by
+  // polling), or the sound was reset, or the limit passed. True unless the limit passed first.
+  virtual bool WaitUntilPlayed(std::chrono::milliseconds limit) = 0;
 };
 
 }  // namespace gmxio

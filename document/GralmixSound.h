@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -130,6 +131,12 @@ class GralmixSound {
   static void Stop();
   // Whether the output device is still playing the last sound started.
   static bool IsPlaying();
+  // Waits, without polling, until the sound started last has played to its end (true), or the
+  // limit passed (false). True at once when nothing plays.
+  static bool WaitUntilPlayed(std::chrono::milliseconds limit);
+  // Why the last play had no output device (for instance a missing audio plug-in); empty when
+  // the device exists.
+  static std::string AudioFailure();
 
   // Convenience views of the built sound.
   bool HasSound() const { return pcmSize > 0; }

@@ -63,4 +63,13 @@ bool GralmixSound::IsPlaying() {
   return device != nullptr && device->IsPlaying();
 }
 
+bool GralmixSound::WaitUntilPlayed(std::chrono::milliseconds limit) {
+  AudioDevice* device = SoundSharedState::Instance().CurrentDevice();
+  return device == nullptr || device->WaitUntilPlayed(limit);
+}
+
+std::string GralmixSound::AudioFailure() {
+  return SoundSharedState::Instance().DeviceFailure();
+}
+
 }  // namespace gmxio

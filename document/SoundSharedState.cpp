@@ -3,8 +3,8 @@
 #include <new>
 #include <thread>
 
+#include "document/AudioPluginLoader.h"
 #include "document/GralmixSound.h"
-#include "document/SdlAudioDevice.h"
 
 namespace gmxio {
 
@@ -76,8 +76,14 @@ void SoundSharedState::SetAudioDeviceFactory(AudioDeviceFactory factory) {
 }
 
 AudioDevice* SoundSharedState::OutputDevice() {
-  if (!outputDevice_)
-    outputDevice_ = deviceFactory_ ? deviceFactory_() : std::make_unique<SdlAudioDevice>();
+  if (outputDevice_) return outputDevice_.get();
+  deviceFailure_.clear();
+  if (deviceFactory_) {
+    outputDevice_ = deviceFactory_();
+    if (!outputDevice_) deviceFailure_ = "no audio device was made";
+  } else {
+    outputDevice_ = AudioPluginLoader::MakeDevice(deviceFailure_);
+  }
   return outputDevice_.get();
 }
 

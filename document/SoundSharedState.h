@@ -56,8 +56,9 @@ class SoundSharedState {
   // Made by the first play rather than with the state, so documents that never play never touch
   // the audio system; destroyed with the state.
   using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
-  // How the device is made: the audio plug-in unless replaced (tests record instead of playing; an
-  // empty factory restores the plug-in). Drops the current device, which stops what it plays.
+  // How the device is made: the audio plug-in (see AudioPluginLoader) unless replaced (tests record
+  // instead of playing; an empty factory restores the plug-in). Drops the current device, which
+  // stops what it plays.
   static void SetAudioDeviceFactory(AudioDeviceFactory factory);
   // The device, made on first use; nullptr when none could be made (see DeviceFailure).
   AudioDevice* OutputDevice();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the house style: every C++ file as .clang-format lays it out, and no layer
-# including one above it (engine < document < ui < controls < windows < app).
+# including one above it (engine < document < audio (the plug-in) < ui < controls < windows < app).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,12 +15,13 @@ rm -f /tmp/kestrune-format.$$
 
 # Folder -> folders it must not include from.
 declare -A above=(
-  [engine]="document ui controls windows app cli"
-  [document]="ui controls windows app cli"
+  [engine]="document audio ui controls windows app cli"
+  [document]="audio ui controls windows app cli"
+  [audio]="ui controls windows app cli"
   [ui]="controls windows app cli"
   [controls]="windows app cli"
   [windows]="app cli"
-  [cli]="ui controls windows app"
+  [cli]="audio ui controls windows app"
 )
 for layer in "${!above[@]}"; do
   for upper in ${above[$layer]}; do
@@ -31,8 +32,9 @@ for layer in "${!above[@]}"; do
     fi
   done
 done
-# The engine and the document know nothing of the toolkit or the audio library.
-if hits=$(git grep -n -E '#include <(wx|SDL)' -- engine/ 'document/*.h' 2>/dev/null); then
+# The engine and the document know nothing of the toolkit or the audio library: only the audio
+# plug-in (audio/) uses SDL.
+if hits=$(git grep -n -E '#include <(wx|SDL)' -- engine/ document/ cli/ 2>/dev/null); then
   echo "Layering: toolkit or audio headers in the engine or the document's interface:" >&2
   echo "$hits" >&2
   status=1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the test programs under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan),
-# then every libFuzzer target for a bounded time on a copy of its seed corpus (build-fuzz).
+# the playback tests under ThreadSanitizer (build-tsan), then every libFuzzer target for a bounded time on a copy of its seed corpus (build-fuzz).
 # Exits non-zero on any test failure, crash, leak or undefined behaviour.
 #   KESTRUNE_FUZZ_SECONDS  seconds per fuzz target (default 30)
 set -euo pipefail
@@ -43,6 +43,19 @@ echo "== Sanitizers: build"
 cmake --build build-asan -j"$JOBS"
 echo "== Sanitizers: run tests"
 ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+
+# The audio thread and the callers of the output device: a field written without the device lock
+# that the audio callback reads is a reported race.
+echo "== ThreadSanitizer: configure build-tsan"
+fresh_build_dir build-tsan
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRUNE_TSAN=ON -DKESTRUNE_SANITIZE=OFF -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF \
+  -DKESTRUNE_FUZZ=OFF >/dev/null
+echo "== ThreadSanitizer: build the playback tests"
+cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests kestrune_audio_sdl
+echo "== ThreadSanitizer: run the playback tests"
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudio|Playback|AudioPlugin'
 
 echo "== Fuzzing: configure build-fuzz (clang)"
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then

@@ -36,8 +36,10 @@ class PlayCommandTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the tool with SDL audio on the given driver; the disk driver writes to Captured().
-  PlayResult Run(const std::string& driver, const std::vector<std::string>& args) const {
-    std::string command = "SDL_AUDIODRIVER='" + driver + "' SDL_DISKAUDIOFILE='" +
+  // `environment` is put before the command as it is (e.g. "NAME='value'").
+  PlayResult Run(const std::string& driver, const std::vector<std::string>& args,
+                 const std::string& environment = "") const {
+    std::string command = environment + " SDL_AUDIODRIVER='" + driver + "' SDL_DISKAUDIOFILE='" +
                           Captured().string() + "' SDL_DISKAUDIODELAY=2 '" KESTRUNE_CLI "'";
     for (const std::string& a : args) command += " '" + a + "'";
     const fs::path err = dir_ / "stderr";
@@ -98,7 +100,55 @@ TEST_F(PlayCommandTest, WithoutAnAudioOutputItSaysSoAndExitsWithThree) {
       << r.err;
 }
 
+TEST_F(PlayCommandTest, TheEndsOfTheRatioRangePlay) {
+  for (const char* ratio : {"0.0625", "16"}) {
+    SCOPED_TRACE(ratio);
+    const PlayResult r = Run("disk", {"play", Example("coin"), "--ratio", ratio});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
+TEST_F(PlayCommandTest, AMissingAudioPlugInIsExitThreeWithItsReason) {
+  const PlayResult r = Run("disk", {"play", Example("coin"), "-q"},
+                           "KESTRUNE_AUDIO_PLUGIN='" + (dir_ / "none.so").string() + "'");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("nothing was played: no audio plug-in found (looked for " +
+                       (dir_ / "none.so").string()),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(Captured()));
+}
+
+// Only play loads the audio plug-in and through it the audio library; the dynamic loader's own
+// log says which libraries a run loaded.
+TEST_F(PlayCommandTest, OnlyPlayLoadsAnAudioLibrary) {
+  const fs::path wav = dir_ / "coin.wav";
+  const struct {
+    std::vector<std::string> args;
+    bool loadsAudio;
+  } cases[] = {
+      {{"render", "-q", Example("coin"), "-o", wav.string()}, false},
+      {{"info", Example("coin")}, false},
+      {{"--help"}, false},
+      {{"play", "-q", Example("coin"), "--ratio", "16"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const PlayResult r = Run("dummy", c.args, "LD_DEBUG=libs");
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    if (c.loadsAudio) {
+      EXPECT_NE(r.err.find("libkestrune_audio_sdl.so"), std::string::npos) << "the plug-in";
+      EXPECT_NE(r.err.find("libSDL2"), std::string::npos) << "the check sees SDL load";
+      continue;
+    }
+    for (const char* library : {"libkestrune_audio_sdl", "libSDL2", "libasound", "libpulse"}) {
+      EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+    }
+  }
+}
+
 TEST_F(PlayCommandTest, BadArgumentsAndFiles) {
+  const char* const kRatioRange = "--ratio must be a number from 0.0625 to 16";
   const struct {
     std::vector<std::string> args;
     int status;
@@ -106,10 +156,15 @@ TEST_F(PlayCommandTest, BadArgumentsAndFiles) {
   } cases[] = {
       {{"play"}, 1, "play needs a design file"},
       {{"play", Example("coin"), Example("bell")}, 1, "play takes a single design file"},
-      {{"play", Example("coin"), "--ratio", "0"}, 1, "--ratio must be a number above 0"},
-      {{"play", Example("coin"), "--ratio", "-2"}, 1, "--ratio must be a number above 0"},
-      {{"play", Example("coin"), "--ratio", "nan"}, 1, "--ratio must be a number above 0"},
-      {{"play", Example("coin"), "--ratio", "2x"}, 1, "--ratio must be a number above 0"},
+      {{"play", Example("coin"), "--ratio", "0"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "-2"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "nan"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "2x"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "100"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "16.001"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "0.0624"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "1e308"}, 1, kRatioRange},
+      {{"play", Example("coin"), "--ratio", "1e-308"}, 1, kRatioRange},
       {{"play", Example("coin"), "--rate", "48000"}, 1, "--rate must be one of"},
       {{"play", (dir_ / "missing.gralmix").string()}, 2, "cannot read the file"},
   };

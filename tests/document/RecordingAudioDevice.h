@@ -2,6 +2,7 @@
 
 // An output device that plays nothing and records every call made on it.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,8 @@ class RecordingAudioDevice : public AudioDevice {
   }
   void Close() override { Record(AudioDeviceLog::Kind::Close); }
   bool IsPlaying() const override { return playing_; }
+  // Nothing ever ends by itself here: a written sound plays until it is reset.
+  bool WaitUntilPlayed(std::chrono::milliseconds) override { return !playing_; }
 
  private:
   void Record(AudioDeviceLog::Kind kind, const PcmFormat& format = PcmFormat(),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SdlDiskCapture.h"
-#include "document/SdlAudioDevice.h"
+#include "audio/SdlAudioDevice.h"
 
 namespace gmxio {
 namespace {

@@ -1,11 +1,12 @@
-#include "document/SdlAudioDevice.h"
+#include "audio/SdlAudioDevice.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace gmxio {
@@ -45,20 +46,34 @@ struct SdlAudioDevice::State {
   SDL_AudioDeviceID device = 0;
   bool deviceTried = false;
 
+  // Used by the calling thread only.
   bool open = false;
-  PcmFormat format;
   const std::uint8_t* preparedData = nullptr;
   std::size_t preparedLength = 0;
-  std::vector<std::uint8_t> silence;  // a block of silence in the sound's own format
 
-  // Shared with the audio thread: changed only while the device is locked.
+  // Read by the audio thread: written only while the device is locked.
+  PcmFormat format;
+  std::vector<std::uint8_t> silence;  // a block of silence in the sound's own format
   SDL_AudioStream* stream = nullptr;  // null: the sound is in the device's format
   const std::uint8_t* source = nullptr;
   std::size_t remaining = 0;     // source bytes not yet handed to the converter
   std::size_t owed = 0;          // device bytes of this sound not yet delivered
   std::size_t silenceFed = 0;    // source frames of silence handed over after the sound
   std::size_t silenceLimit = 0;  // more than the converter can ever hold back
-  std::atomic<bool> playing{false};
+
+  // Whether a written sound is still playing; the audio thread clears it and signals `ended`.
+  // Taken inside the device lock, never the other way round.
+  mutable std::mutex playingLock;
+  std::condition_variable ended;
+  bool playing = false;
+
+  void SetPlaying(bool value) {
+    {
+      const std::lock_guard<std::mutex> hold(playingLock);
+      playing = value;
+    }
+    if (!value) ended.notify_all();
+  }
 
   bool EnsureDevice();
   void Fill(std::uint8_t* out, int length);
@@ -153,7 +168,7 @@ void SdlAudioDevice::State::Fill(std::uint8_t* out, int length) {
   }
   // The sound counts as played once a whole buffer found nothing left, so
   // its last bytes have left the callback a buffer earlier.
-  if (produced == 0) playing = false;
+  if (produced == 0) SetPlaying(false);
   std::memset(out + produced, 0, static_cast<std::size_t>(length) - produced);  // 16-bit silence
 }
 
@@ -180,20 +195,25 @@ bool SdlAudioDevice::Open(const PcmFormat& format) {
                                 SdlFormatOf(kDeviceBits), kDeviceChannels, kDeviceRate);
     if (stream == nullptr) return false;
   }
-  SDL_LockAudioDevice(state_->device);
-  state_->stream = stream;
-  state_->owed = 0;
-  SDL_UnlockAudioDevice(state_->device);
-  state_->format = format;
+  std::vector<std::uint8_t> silence;
+  std::size_t silenceLimit = 0;
   if (stream != nullptr) {
     const std::size_t frameBytes = static_cast<std::size_t>(format.blockAlign);
-    state_->silence.assign(kSilenceFrames * frameBytes, format.bitsPerSample == 8 ? 0x80 : 0x00);
+    silence.assign(kSilenceFrames * frameBytes, format.bitsPerSample == 8 ? 0x80 : 0x00);
     // The converter holds back up to 512 source frames, more when it lowers
     // the rate, and may keep as many again in its staging area.
     const std::size_t heldBack =
         512 * (static_cast<std::size_t>(format.samplesPerSecond) / kDeviceRate + 1);
-    state_->silenceLimit = 4 * heldBack + kSilenceFrames;
+    silenceLimit = 4 * heldBack + kSilenceFrames;
   }
+  // Everything the audio thread reads changes under the device lock.
+  SDL_LockAudioDevice(state_->device);
+  state_->stream = stream;
+  state_->owed = 0;
+  state_->format = format;
+  state_->silence.swap(silence);
+  state_->silenceLimit = silenceLimit;
+  SDL_UnlockAudioDevice(state_->device);
   state_->open = true;
   return true;
 }
@@ -224,7 +244,7 @@ bool SdlAudioDevice::Write() {
                                  static_cast<std::uint64_t>(state_->format.samplesPerSecond)) *
         kDeviceFrameBytes;
   }
-  state_->playing = true;  // until a buffer finds nothing left
+  state_->SetPlaying(true);  // until a buffer finds nothing left
   SDL_UnlockAudioDevice(state_->device);
   SDL_PauseAudioDevice(state_->device, 0);
   return true;
@@ -239,7 +259,7 @@ void SdlAudioDevice::Reset() {
   state_->remaining = 0;
   state_->owed = 0;
   if (state_->stream != nullptr) SDL_AudioStreamClear(state_->stream);
-  state_->playing = false;
+  state_->SetPlaying(false);
   SDL_UnlockAudioDevice(state_->device);
   SDL_PauseAudioDevice(state_->device, 1);
 }
@@ -258,7 +278,13 @@ void SdlAudioDevice::Close() {
 }
 
 bool SdlAudioDevice::IsPlaying() const {
+  const std::lock_guard<std::mutex> hold(state_->playingLock);
   return state_->playing;
+}
+
+bool SdlAudioDevice::WaitUntilPlayed(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> hold(state_->playingLock);
+  return state_->ended.wait_for(hold, limit, [this] { return !state_->playing; });
 }
 
 }  // namespace gmxio

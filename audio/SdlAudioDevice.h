@@ -20,6 +20,10 @@ namespace gmxio {
 // The SDL device is opened at the first Open, so an object that never plays
 // never touches SDL. When SDL has no usable driver or device, every Open
 // fails and nothing plays.
+//
+// The audio thread runs the fill callback with the device locked; every field
+// it reads is written only under that lock, and the end of a sound is
+// signalled to WaitUntilPlayed from the callback.
 class SdlAudioDevice : public AudioDevice {
  public:
   static constexpr int kDeviceRate = 44100;
@@ -38,6 +42,7 @@ class SdlAudioDevice : public AudioDevice {
   void Reset() override;
   void Close() override;
   bool IsPlaying() const override;
+  bool WaitUntilPlayed(std::chrono::milliseconds limit) override;
 
  private:
   struct State;

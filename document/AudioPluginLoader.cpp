@@ -1,0 +1,97 @@
+#include "document/AudioPluginLoader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "document/AudioPlugin.h"
+
+#ifndef KESTRUNE_AUDIO_PLUGIN_BUILD_PATH
+#define KESTRUNE_AUDIO_PLUGIN_BUILD_PATH ""
+#endif
+
+namespace gmxio {
+
+namespace {
+
+std::string ExecutableFolder() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  const std::string exe(path, static_cast<std::size_t>(n));
+  const auto slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+std::string LastLoaderError() {
+  const char* text = ::dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
+}  // namespace
+
+std::vector<std::string> AudioPluginLoader::Candidates() {
+  if (const char* chosen = std::getenv(kEnvironmentVariable); chosen != nullptr && *chosen) {
+    return {chosen};
+  }
+  std::vector<std::string> paths;
+  const std::string folder = ExecutableFolder();
+  if (!folder.empty()) paths.push_back(folder + "/" + kFileName);
+  const std::string built = KESTRUNE_AUDIO_PLUGIN_BUILD_PATH;
+  if (!built.empty() && (paths.empty() || paths.front() != built)) paths.push_back(built);
+  return paths;
+}
+
+std::unique_ptr<AudioDevice> AudioPluginLoader::MakeDevice(std::string& failure) {
+  const std::vector<std::string> candidates = Candidates();
+  std::string path;
+  for (const std::string& candidate : candidates) {
+    if (Exists(candidate)) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.empty()) {
+    failure = "no audio plug-in found (looked for " +
+              (candidates.empty() ? std::string(kFileName) : candidates.front()) +
+              (candidates.size() > 1 ? " and " + std::to_string(candidates.size() - 1) + " more"
+                                     : std::string()) +
+              ")";
+    return nullptr;
+  }
+
+  // dlerror's text is process-wide state.
+  static std::mutex loaderLock;
+  const std::lock_guard<std::mutex> hold(loaderLock);
+  // Never closed: the device's code and the audio library's threads stay for the process.
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    failure = "cannot load the audio plug-in " + path + ": " + LastLoaderError();
+    return nullptr;
+  }
+  const auto abi = reinterpret_cast<AudioPluginAbiFunction>(::dlsym(module, kAudioPluginAbiSymbol));
+  const auto create =
+      reinterpret_cast<AudioPluginCreateFunction>(::dlsym(module, kAudioPluginCreateSymbol));
+  if (abi == nullptr || create == nullptr) {
+    failure = path + " is not an audio plug-in (it lacks " +
+              (abi == nullptr ? kAudioPluginAbiSymbol : kAudioPluginCreateSymbol) + ")";
+    return nullptr;
+  }
+  const int version = abi();
+  if (version != kAudioPluginAbi) {
+    failure = "the audio plug-in " + path + " is of version " + std::to_string(version) +
+              ", this program needs version " + std::to_string(kAudioPluginAbi);
+    return nullptr;
+  }
+  std::unique_ptr<AudioDevice> device(create());
+  if (!device) failure = "the audio plug-in " + path + " made no device";
+  return device;
+}
+
+}  // namespace gmxio

@@ -1,0 +1,83 @@
+// How playback finds its audio plug-in, and what a program sees when it cannot.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "document/AudioPluginLoader.h"
+#include "document/GralmixSound.h"
+#include "document/SoundSharedState.h"
+
+namespace gmxio {
+namespace {
+
+class AudioPluginLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    SoundSharedState::SetAudioDeviceFactory(nullptr);
+  }
+  void TearDown() override {
+    ::unsetenv(AudioPluginLoader::kEnvironmentVariable);
+    SoundSharedState::SetAudioDeviceFactory(nullptr);
+    SoundSharedState::SetReleaseDelay(SoundSharedState::kDefaultReleaseDelay);
+  }
+
+  // Builds and plays a short sound; true when the device plays it.
+  static bool PlaysASound() {
+    GralmixSound sound;
+    sound.sampleCount = 4410;
+    sound.Build();
+    sound.Play(1.0);
+    const bool playing = GralmixSound::IsPlaying();
+    GralmixSound::Stop();
+    return playing;
+  }
+};
+
+TEST_F(AudioPluginLoaderTest, ThePluginOfTheBuildTreePlays) {
+  const auto candidates = AudioPluginLoader::Candidates();
+  ASSERT_FALSE(candidates.empty());
+  EXPECT_NE(candidates.back().find(AudioPluginLoader::kFileName), std::string::npos);
+  GralmixSound keep;
+  EXPECT_TRUE(PlaysASound()) << GralmixSound::AudioFailure();
+  EXPECT_EQ(GralmixSound::AudioFailure(), "");
+}
+
+TEST_F(AudioPluginLoaderTest, AMissingOrWrongPluginIsAReasonNotACrash) {
+  const std::string notAModule =
+      ::testing::TempDir() + "kestrune-not-a-plugin-" + std::to_string(::getpid()) + ".so";
+  std::ofstream(notAModule) << "not a shared object\n";
+  const std::string missing = ::testing::TempDir() + "kestrune-no-such-plugin.so";
+  const struct {
+    const char* what;
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {"missing", missing, "no audio plug-in found (looked for "},
+      {"not a module", notAModule, "cannot load the audio plug-in "},
+      {"another version", KESTRUNE_WRONG_PLUGIN, "is of version 999, this program needs version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::setenv(AudioPluginLoader::kEnvironmentVariable, c.path.c_str(), 1);
+    ASSERT_EQ(AudioPluginLoader::Candidates(), std::vector<std::string>{c.path});
+    GralmixSound keep;
+    SoundSharedState::SetAudioDeviceFactory(nullptr);  // try loading again
+    EXPECT_FALSE(PlaysASound());
+    const std::string failure = GralmixSound::AudioFailure();
+    EXPECT_NE(failure.find(c.expected), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.path), std::string::npos) << failure;
+    EXPECT_FALSE(GralmixSound::IsPlaying());
+    EXPECT_TRUE(GralmixSound::WaitUntilPlayed(std::chrono::milliseconds(0)));
+  }
+  std::remove(notAModule.c_str());
+}
+
+}  // namespace
+}  // namespace gmxio
