@@ -3,6 +3,7 @@
 
 #include "BuildNoise.h"
 #include "NoiseBuilder.h"
+#include "bench/WorstCaseDesign.h"
 #include "tests/engine/DesignBytes.h"
 
 #include <benchmark/benchmark.h>
@@ -13,37 +14,6 @@
 namespace {
 
 using Bytes = enginetest::DesignBytes;
-
-// 10 s, four layers each with all three oscillators, FM at 200 % with random kinds among them.
-std::vector<std::uint8_t> WorstCase() {
-  Bytes b;
-  b.Header(441000, 4);
-  b.Raw({0x7C})
-      .Envelope({{10, 100}, {5000, 70}, {4990, 0}})
-      .Raw({0x9C})
-      .Osc(2, 4400, 1000)
-      .Osc(4, 350, 2000, 250)
-      .Osc(1, 30, 1500);
-  b.Raw({0x7C})
-      .Envelope({{0, 100}, {9000, 50}, {1000, 0}})
-      .Raw({0x32})
-      .Osc(5, 2200, 1200)
-      .Osc(1, 5000, 2000, 0, 1)
-      .Osc(8, 70, 1000);
-  b.Raw({0x7C})
-      .Envelope({{100, 80}, {8000, 80}, {1900, 0}})
-      .Raw({0x00})
-      .Osc(4, 9000, 800)
-      .Osc(8, 1230, 2000)
-      .Osc(7, 20, 2000, 500);
-  b.Raw({0x7C})
-      .Envelope({{0, 60}, {5000, 100}, {5000, 0}})
-      .Raw({0xE0})
-      .Osc(6, 1100, 1800, 333)
-      .Osc(16, 660, 2000)
-      .Osc(4, 3, 1200, 1000);
-  return b.bytes;
-}
 
 // 10 s, four layers whose oscillators are all random kinds, FM at 200 %.
 std::vector<std::uint8_t> AllRandom() {
@@ -92,7 +62,7 @@ void RenderDesign(benchmark::State& state, const std::vector<std::uint8_t>& byte
 }
 
 void BM_RenderWorstCase(benchmark::State& state) {
-  RenderDesign(state, WorstCase(), 2, 44100, 16);
+  RenderDesign(state, benchdesign::WorstCase(), 2, 44100, 16);
 }
 void BM_RenderAllRandom(benchmark::State& state) {
   RenderDesign(state, AllRandom(), 2, 44100, 16);
@@ -101,7 +71,7 @@ void BM_RenderTypical(benchmark::State& state) {
   RenderDesign(state, Typical(), 2, 44100, 16);
 }
 void BM_RenderWorstCaseMono8(benchmark::State& state) {
-  RenderDesign(state, WorstCase(), 1, 11025, 8);
+  RenderDesign(state, benchdesign::WorstCase(), 1, 11025, 8);
 }
 void BM_BuildTables(benchmark::State& state) {
   for (auto _ : state) {

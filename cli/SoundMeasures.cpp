@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -23,6 +25,27 @@ double Decibels(double ratio) {
 struct MeterDeleter {
   void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
 };
+
+// The true peak (linear, 1 = full scale) of one channel of interleaved samples; NaN when the
+// meter fails.
+double TruePeak(const std::vector<short>& interleaved, int channels, int channel, int rate) {
+  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+  std::vector<short> one(frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    one[f] =
+        interleaved[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+  }
+  std::unique_ptr<ebur128_state, MeterDeleter> meter(
+      ebur128_init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK));
+  double peak = 0;
+  if (!meter ||
+      (frames > 0 &&
+       ebur128_add_frames_short(meter.get(), one.data(), frames) != EBUR128_SUCCESS) ||
+      ebur128_true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
+    return std::nan("");
+  }
+  return peak;
+}
 
 }  // namespace
 
@@ -59,6 +82,19 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   const int fullScale = FullScale(sound);
   frames = static_cast<long long>(samples.size()) / channels;
   seconds = static_cast<double>(frames) / samplesPerSecond;
+
+  // The oversampled true peak costs several times the rest together: each channel's runs on a
+  // thread of its own while this one measures everything else.
+  std::vector<short> shorts(samples.size());
+  const int toShort = 32768 / fullScale;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    shorts[i] = static_cast<short>(samples[i] * toShort);
+  }
+  std::vector<std::future<double>> truePeaks;
+  for (int c = 0; c < channels; ++c) {
+    truePeaks.push_back(
+        std::async(std::launch::async, TruePeak, std::cref(shorts), channels, c, samplesPerSecond));
+  }
 
   // Plain figures per channel.
   perChannel.assign(static_cast<std::size_t>(channels), Channel{});
@@ -98,18 +134,11 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   wholeLength = lengthMs < kGatingBlockMs;
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
       ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
-                   EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK));
-  if (!meter) {
-    reason = "the loudness meter cannot start";
-    return false;
-  }
-  std::vector<short> shorts(samples.size());
-  const int toShort = 32768 / fullScale;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    shorts[i] = static_cast<short>(samples[i] * toShort);
-  }
-  if (frames > 0 && ebur128_add_frames_short(meter.get(), shorts.data(),
-                                             static_cast<std::size_t>(frames)) != EBUR128_SUCCESS) {
+                   EBUR128_MODE_I | EBUR128_MODE_M));
+  if (!meter || (frames > 0 &&
+                 ebur128_add_frames_short(meter.get(), shorts.data(),
+                                          static_cast<std::size_t>(frames)) != EBUR128_SUCCESS)) {
+    for (auto& peak : truePeaks) peak.wait();
     reason = "the loudness meter failed";
     return false;
   }
@@ -130,8 +159,11 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   truePeakDbtp = kMinusInfinity;
   for (int c = 0; c < channels; ++c) {
     Channel& ch = perChannel[static_cast<std::size_t>(c)];
-    double peak = 0;
-    ebur128_true_peak(meter.get(), static_cast<unsigned>(c), &peak);
+    const double peak = truePeaks[static_cast<std::size_t>(c)].get();
+    if (std::isnan(peak)) {
+      reason = "the true-peak meter failed";
+      return false;
+    }
     ch.truePeakDbtp = Decibels(peak);
     samplePeakDbfs = std::max(samplePeakDbfs, ch.peakDbfs);
     truePeakDbtp = std::max(truePeakDbtp, ch.truePeakDbtp);

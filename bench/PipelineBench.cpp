@@ -1,0 +1,103 @@
+// Speed of the command-line tool's pipeline work, in wall time: analyze of the worst-case design
+// against its render to WAV (both build it), and the example designs rendered to FLAC against
+// the same batch rendered to WAV.
+// For stable figures run with --benchmark_repetitions=10 --benchmark_filter=Pipeline.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/WorstCaseDesign.h"
+#include "cli/AudioEncoder.h"
+#include "cli/SoundMeasures.h"
+#include "document/AtomicFile.h"
+#include "document/GralmixSound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+gmxio::GralmixSound WorstCaseDocument() {
+  gmxio::GralmixSound sound;
+  sound.Read(benchdesign::WorstCase());
+  return sound;
+}
+
+// render: build, then write the WAV image.
+void BM_PipelineRenderWorstCase(benchmark::State& state) {
+  gmxio::GralmixSound sound = WorstCaseDocument();
+  const std::string out = (fs::temp_directory_path() / "kestrune-pipeline-bench.wav").string();
+  for (auto _ : state) {
+    sound.Build();
+    if (!sound.WriteWav(out)) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  fs::remove(out);
+}
+
+// analyze: build, then measure (the true peak runs on one thread per channel).
+void BM_PipelineAnalyzeWorstCase(benchmark::State& state) {
+  gmxio::GralmixSound sound = WorstCaseDocument();
+  std::string reason;
+  for (auto _ : state) {
+    sound.Build();
+    kestrune_cli::SoundMeasures measures;
+    if (!measures.Measure(sound, reason)) {
+      state.SkipWithError(reason.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(measures.loudnessLufs);
+  }
+}
+
+// The example designs, built and written into a scratch folder as WAV or FLAC.
+void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
+  std::vector<gmxio::GralmixSound> designs;
+  for (const auto& entry : fs::directory_iterator(KESTRUNE_EXAMPLES)) {
+    if (entry.path().extension() != ".gralmix") continue;
+    designs.emplace_back();
+    designs.back().Load(entry.path().string());
+  }
+  const fs::path folder = fs::temp_directory_path() / "kestrune-pipeline-bench";
+  fs::create_directories(folder);
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+      gmxio::GralmixSound& sound = designs[i];
+      sound.Build();
+      const std::string out = (folder / ("sound" + std::to_string(i))).string();
+      bool ok = false;
+      if (format == kestrune_cli::AudioFormat::kWav) {
+        ok = sound.WriteWav(out + ".wav");
+      } else {
+        ok = kestrune_cli::AudioEncoder::Encode(sound, format, -1, bytes, reason) &&
+             gmxio::AtomicFile::Write(out + ".flac", bytes.data(), bytes.size());
+      }
+      if (!ok) {
+        state.SkipWithError("write failed");
+        break;
+      }
+    }
+  }
+  fs::remove_all(folder);
+}
+
+void BM_PipelineBatchWav(benchmark::State& state) {
+  RenderBatch(state, kestrune_cli::AudioFormat::kWav);
+}
+void BM_PipelineBatchFlac(benchmark::State& state) {
+  RenderBatch(state, kestrune_cli::AudioFormat::kFlac);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PipelineRenderWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PipelineAnalyzeWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PipelineBatchWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PipelineBatchFlac)->Unit(benchmark::kMillisecond)->UseRealTime();
