@@ -74,10 +74,10 @@ void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
       const std::string out = (folder / ("sound" + std::to_string(i))).string();
       bool ok = false;
       if (format == kestrune_cli::AudioFormat::kWav) {
-        ok = sound.WriteWav(out + ".wav");
+        ok = static_cast<bool>(sound.WriteWav(out + ".wav"));
       } else {
         ok = kestrune_cli::AudioEncoder::Encode(sound, format, -1, bytes, reason) &&
-             gmxio::AtomicFile::Write(out + ".flac", bytes.data(), bytes.size());
+             static_cast<bool>(gmxio::AtomicFile::Write(out + ".flac", bytes.data(), bytes.size()));
       }
       if (!ok) {
         state.SkipWithError("write failed");
