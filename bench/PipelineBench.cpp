@@ -4,9 +4,11 @@
 // For stable figures run with --benchmark_repetitions=10 --benchmark_filter=Pipeline.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,9 +97,47 @@ void BM_PipelineBatchFlac(benchmark::State& state) {
   RenderBatch(state, kestrune_cli::AudioFormat::kFlac);
 }
 
+// The command itself, run as a process on the worst case saved as a design file; the counter
+// cpu_ms is the CPU time of the process (user and system) per run.
+void RunCommand(benchmark::State& state, const std::string& arguments) {
+  const fs::path folder = fs::temp_directory_path() / "kestrune-pipeline-command";
+  fs::create_directories(folder);
+  const std::vector<std::uint8_t> design = benchdesign::WorstCase();
+  std::ofstream(folder / "worst.gralmix", std::ios::binary)
+      .write(reinterpret_cast<const char*>(design.data()),
+             static_cast<std::streamsize>(design.size()));
+  const std::string command =
+      "cd '" + folder.string() + "' && '" KESTRUNE_CLI "' " + arguments + " >/dev/null";
+  auto childCpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  const double before = childCpu();
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the command failed");
+      break;
+    }
+  }
+  state.counters["cpu_ms"] =
+      (childCpu() - before) * 1000.0 / static_cast<double>(state.iterations());
+  fs::remove_all(folder);
+}
+
+void BM_PipelineCommandRender(benchmark::State& state) {
+  RunCommand(state, "render -q worst.gralmix -o worst.wav");
+}
+void BM_PipelineCommandAnalyze(benchmark::State& state) {
+  RunCommand(state, "analyze worst.gralmix");
+}
+
 }  // namespace
 
 BENCHMARK(BM_PipelineRenderWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PipelineAnalyzeWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PipelineBatchWav)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PipelineBatchFlac)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PipelineCommandRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PipelineCommandAnalyze)->Unit(benchmark::kMillisecond)->UseRealTime();
