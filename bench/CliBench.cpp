@@ -1,0 +1,155 @@
+// kestrune-cli as a user runs it, against what it cannot do better than. Each benchmark measures
+// both sides in the same run and reports their ratio as the counter `ratio`:
+//   - the per-file wall time of `kestrune-cli render` on a batch of 20 worst-case designs (one
+//     job) against the engine's own render of that design in this process;
+//   - the wall time of `kestrune-cli --help` against a minimal C++ program that prints a line.
+// Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BuildNoise.h"
+#include "NoiseBuilder.h"
+#include "bench/WorstCaseDesign.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBatchSize = 20;
+
+// Runs a program with its output thrown away; its exit status, or -1.
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// A folder of 20 copies of the worst-case design and a folder for their WAV files.
+class Batch {
+ public:
+  Batch() : dir_(fs::temp_directory_path() / ("kestrune-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_ / "in");
+    const std::vector<std::uint8_t> design = benchdesign::WorstCase();
+    for (int i = 0; i < kBatchSize; ++i) {
+      const fs::path file = dir_ / "in" / ("worst" + std::to_string(i) + ".gralmix");
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(design.data()),
+                 static_cast<std::streamsize>(design.size()));
+      files_.push_back(file.string());
+    }
+  }
+  ~Batch() { fs::remove_all(dir_); }
+
+  std::vector<std::string> RenderCommand() const {
+    std::vector<std::string> args = {KESTRUNE_CLI, "render", "-q", "--jobs", "1"};
+    args.insert(args.end(), files_.begin(), files_.end());
+    args.push_back("--outdir");
+    args.push_back((dir_ / "out").string());
+    return args;
+  }
+
+ private:
+  fs::path dir_;
+  std::vector<std::string> files_;
+};
+
+// Whether this kestrune-cli knows the option (older builds render on one thread without it).
+bool KnowsJobs() {
+  return Run({KESTRUNE_CLI, "render", "--jobs", "1", "--outdir", "/nonexistent/x", "/dev/null"}) !=
+         1;
+}
+
+void BM_CliRenderPerFileVsEngine(benchmark::State& state) {
+  const Batch batch;
+  std::vector<std::string> command = batch.RenderCommand();
+  if (!KnowsJobs()) command.erase(command.begin() + 3, command.begin() + 5);
+  noise::NoiseBuilder builder;
+  if (!builder.Init()) {
+    state.SkipWithError("tables could not be built");
+    return;
+  }
+  const std::vector<std::uint8_t> design = benchdesign::WorstCase();
+  double cli = 0, engine = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (Run(command) != 0) {
+      state.SkipWithError("kestrune-cli render failed");
+      return;
+    }
+    const auto between = Clock::now();
+    {
+      // A fresh buffer, as every file of the batch gets a fresh document.
+      noise::DesignSource source(design.data(), design.size());
+      std::vector<std::uint8_t> pcm;
+      if (!noise::BuildNoise(&builder, noise::RenderQuality{}, source, pcm)) {
+        state.SkipWithError("render failed");
+        return;
+      }
+      benchmark::DoNotOptimize(pcm.data());
+    }
+    const auto end = Clock::now();
+    cli += Seconds(between - start) / kBatchSize;
+    engine += Seconds(end - between);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cli_ms_per_file"] = cli / n * 1e3;
+  state.counters["engine_ms"] = engine / n * 1e3;
+  state.counters["ratio"] = cli / engine;
+}
+
+void BM_CliHelpStartupVsMinimalProgram(benchmark::State& state) {
+  double cli = 0, minimal = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (Run({KESTRUNE_CLI, "--help"}) != 0) {
+      state.SkipWithError("kestrune-cli --help failed");
+      return;
+    }
+    const auto between = Clock::now();
+    if (Run({KESTRUNE_MINIMAL_PROGRAM}) != 0) {
+      state.SkipWithError("the minimal program failed");
+      return;
+    }
+    const auto end = Clock::now();
+    cli += Seconds(between - start);
+    minimal += Seconds(end - between);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cli_ms"] = cli / n * 1e3;
+  state.counters["minimal_ms"] = minimal / n * 1e3;
+  state.counters["ratio"] = cli / minimal;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CliRenderPerFileVsEngine)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CliHelpStartupVsMinimalProgram)->Unit(benchmark::kMillisecond)->MinTime(2.0);
