@@ -1,18 +1,21 @@
 // kestrune-cli as a user runs it, against what it cannot do better than. Each benchmark measures
 // both sides in the same run and reports their ratio as the counter `ratio`:
 //   - the per-file wall time of `kestrune-cli render` on a batch of 20 worst-case designs (one
-//     job) against the engine's own render of that design in this process;
+//     job) against the engine's own render of that design in this process (and the same for
+//     CPU time as `cpu_ratio`: the wall time also holds the waits for the disk's syncs);
 //   - the wall time of `kestrune-cli --help` against a minimal C++ program that prints a line.
 // Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,8 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBatchSize = 20;
 
-// Runs a program with its output thrown away; its exit status, or -1.
-int Run(const std::vector<std::string>& args) {
+// Runs a program with its output thrown away; its exit status, or -1. Adds the CPU time it
+// used (user and system) to cpuSeconds when given.
+int Run(const std::vector<std::string>& args, double* cpuSeconds = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -45,7 +49,12 @@ int Run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (cpuSeconds != nullptr) {
+    *cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -98,14 +107,15 @@ void BM_CliRenderPerFileVsEngine(benchmark::State& state) {
     return;
   }
   const std::vector<std::uint8_t> design = benchdesign::WorstCase();
-  double cli = 0, engine = 0;
+  double cli = 0, cliCpu = 0, engine = 0, engineCpu = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (Run(command) != 0) {
+    if (Run(command, &cliCpu) != 0) {
       state.SkipWithError("kestrune-cli render failed");
       return;
     }
     const auto between = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     {
       // A fresh buffer, as every file of the batch gets a fresh document.
       noise::DesignSource source(design.data(), design.size());
@@ -117,13 +127,19 @@ void BM_CliRenderPerFileVsEngine(benchmark::State& state) {
       benchmark::DoNotOptimize(pcm.data());
     }
     const auto end = Clock::now();
+    engineCpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     cli += Seconds(between - start) / kBatchSize;
     engine += Seconds(end - between);
   }
+  // Wall time includes waiting for the disk (every WAV is synced before its rename); CPU time
+  // is the work the program does.
   const double n = static_cast<double>(state.iterations());
   state.counters["cli_ms_per_file"] = cli / n * 1e3;
   state.counters["engine_ms"] = engine / n * 1e3;
   state.counters["ratio"] = cli / engine;
+  state.counters["cli_cpu_ms_per_file"] = cliCpu / kBatchSize / n * 1e3;
+  state.counters["engine_cpu_ms"] = engineCpu / n * 1e3;
+  state.counters["cpu_ratio"] = cliCpu / kBatchSize / engineCpu;
 }
 
 void BM_CliHelpStartupVsMinimalProgram(benchmark::State& state) {
@@ -151,5 +167,8 @@ void BM_CliHelpStartupVsMinimalProgram(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CliRenderPerFileVsEngine)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_CliHelpStartupVsMinimalProgram)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CliRenderPerFileVsEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CliHelpStartupVsMinimalProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
