@@ -94,9 +94,7 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
     }
   }
   json.EndArray();
-  std::cout << json.Text();
-  std::cout.flush();
-  if (!std::cout) return kExitFileError;
+  if (!PrintToStandardOutput(json.Text())) return kExitFileError;
   return anyFailed ? kExitFileError : kExitOk;
 }
 

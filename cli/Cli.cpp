@@ -1,5 +1,11 @@
 #include "Cli.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
 
@@ -36,6 +42,38 @@ void QualityChoice::ApplyTo(gmxio::GralmixSound& sound) const {
   sound.channels = static_cast<gmxio::GMXCHANNEL>(channels);
   sound.samplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
   sound.bitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+}
+
+namespace {
+
+int g_stdoutError = 0;  // the first failure on standard output, 0 while there is none
+
+}  // namespace
+
+bool PrintToStandardOutput(const std::string& text) {
+  std::cout.flush();
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) {
+    return true;
+  }
+  if (g_stdoutError == 0) g_stdoutError = errno != 0 ? errno : EIO;
+  return false;
+}
+
+int FinishStandardOutput(int status) {
+  errno = 0;  // the first failure's reason, whichever call meets it
+  std::cout.flush();
+  bool failed = g_stdoutError != 0 || !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+  int error = g_stdoutError != 0 ? g_stdoutError : errno;
+  // A closed standard output is only a fault for a command that wrote to it (which failed above).
+  const bool open = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  if (open && std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (!failed) return status;
+  ReportFileError("standard output", std::strerror(error != 0 ? error : EIO));
+  return status == kExitOk || status == kExitUsage ? kExitFileError : status;
 }
 
 void ReportFileError(const std::string& file, const std::string& reason) {

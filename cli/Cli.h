@@ -38,6 +38,15 @@ struct QualityChoice {
 // it is when its option is absent). False with a one-line reason for a value not allowed.
 bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError);
 
+// Writes text to standard output at once. False when it could not be written; the reason is
+// kept for FinishStandardOutput, which reports it.
+bool PrintToStandardOutput(const std::string& text);
+
+// Flushes and closes standard output and returns the run's exit status: status, or
+// kExitFileError with "kestrune-cli: standard output: REASON" on stderr when anything written
+// there was lost (a full disk, a closed pipe).
+int FinishStandardOutput(int status);
+
 // The usage text shown by --help and after bad arguments.
 const char* UsageText();
 

@@ -81,9 +81,7 @@ int InfoCommand::Run(const CommandLine& args, std::string& usageError) {
     ReportFileError(input, reason);
     return kExitFileError;
   }
-  std::cout << ToJson(input, sound);
-  std::cout.flush();
-  return std::cout ? kExitOk : kExitFileError;
+  return PrintToStandardOutput(ToJson(input, sound)) ? kExitOk : kExitFileError;
 }
 
 }  // namespace kestrune_cli

@@ -111,8 +111,18 @@ JsonWriter& JsonWriter::Null() {
 
 std::string JsonWriter::Quote(const std::string& value) {
   std::string out = "\"";
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
+  const std::size_t size = value.size();
+  for (std::size_t i = 0; i < size;) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(value, i);
+      // A byte that starts no valid UTF-8 character (a file name in another encoding, say)
+      // becomes U+FFFD, so the output stays valid JSON.
+      out += length ? value.substr(i, length) : std::string("\xEF\xBF\xBD");
+      i += length ? length : 1;
+      continue;
+    }
+    ++i;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -135,12 +145,43 @@ std::string JsonWriter::Quote(const std::string& value) {
           std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
           out += escaped;
         } else {
-          out += ch;  // UTF-8 passes through
+          out += static_cast<char>(c);
         }
     }
   }
   out += '"';
   return out;
+}
+
+std::size_t JsonWriter::Utf8SequenceLength(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned lead = byte(at);
+  // The range the second byte must lie in (it rules out overlong forms, surrogates and code
+  // points above U+10FFFF); later bytes are 0x80..0xBF.
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  const unsigned second = byte(at + 1);
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    const unsigned next = byte(at + k);
+    if (next < 0x80 || next > 0xBF) return 0;
+  }
+  return length;
 }
 
 }  // namespace kestrune_cli

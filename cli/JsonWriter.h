@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,13 @@ class JsonWriter {
 
   const std::string& Text() const { return text_; }
 
+  // value as a JSON string. Bytes that are not valid UTF-8 each become U+FFFD, so the text is
+  // valid UTF-8 JSON whatever the input.
   static std::string Quote(const std::string& value);
 
  private:
+  // Length of the valid UTF-8 character starting at text[at] (2..4), or 0 when it is not one.
+  static std::size_t Utf8SequenceLength(const std::string& text, std::size_t at);
   struct Level {
     bool compact;
     bool hasElement;

@@ -1,5 +1,6 @@
 // kestrune-cli: renders and inspects design files without the editor.
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,13 +34,12 @@ bool IsHelp(const std::string& arg) {
   return arg == "--help" || arg == "-h";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the command line; standard output is checked by the caller.
+int Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   if (IsHelp(args[0])) {
-    std::cout << UsageText();
+    PrintToStandardOutput(UsageText());
     return kExitOk;
   }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (const std::string& arg : rest) {
       if (arg == "--") break;
       if (IsHelp(arg)) {
-        std::cout << UsageText();
+        PrintToStandardOutput(UsageText());
         return kExitOk;
       }
     }
@@ -68,4 +68,12 @@ int main(int argc, char** argv) {
     return status;
   }
   return UsageError("unknown command \"" + args[0] + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard output is reported like any other write error, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  return FinishStandardOutput(Run(argc, argv));
 }

@@ -52,6 +52,31 @@ std::uint32_t LE(const std::string& b, std::size_t at, int size) {
   return v;
 }
 
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool ValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra = c < 0x80                 ? 0
+                : c >= 0xC2 && c <= 0xDF ? 1
+                : c >= 0xE0 && c <= 0xEF ? 2
+                : c >= 0xF0 && c <= 0xF4 ? 3
+                                         : -1;
+    if (extra < 0 || i + extra >= text.size() + (extra == 0)) return false;
+    std::uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    static const std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
 struct Result {
   int status;
   std::string out;
@@ -342,11 +367,29 @@ TEST_F(CliTest, InfoPrintsTheDesignAsJson) {
   }
   EXPECT_EQ(layers, 4u);
 
-  // A file name that needs escaping still gives valid JSON.
-  Put("say \"hi\"\\.gralmix", kSilence);
-  const Result odd = Run({"info", "say \"hi\"\\.gralmix"});
-  EXPECT_EQ(odd.status, 0);
-  EXPECT_TRUE(JsonChecker(odd.out).Valid()) << odd.out;
+  // Any file name gives valid UTF-8 JSON: escapes, control characters, and bytes that are not
+  // UTF-8 (each becomes U+FFFD).
+  const struct {
+    std::string name;
+    std::string quoted;
+  } names[] = {
+      {"say \"hi\"\\.gralmix", "\"say \\\"hi\\\"\\\\.gralmix\""},
+      {"tab\there.gralmix", "\"tab\\there.gralmix\""},
+      {"Glocke \xE2\x99\xAA.gralmix", "\"Glocke \xE2\x99\xAA.gralmix\""},
+      {"latin1 \xE9t\xE9.gralmix", "\"latin1 \xEF\xBF\xBDt\xEF\xBF\xBD.gralmix\""},
+      {"cut \xE2\x99.gralmix", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD.gralmix\""},
+      {"overlong \xC0\xAF surrogate \xED\xA0\x80.gralmix",
+       "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD surrogate "
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.gralmix\""},
+  };
+  for (const auto& n : names) {
+    Put(n.name, kSilence);
+    const Result odd = Run({"info", n.name});
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_TRUE(JsonChecker(odd.out).Valid()) << odd.out;
+    EXPECT_TRUE(ValidUtf8(odd.out)) << odd.out;
+    EXPECT_NE(odd.out.find("\"file\": " + n.quoted), std::string::npos) << odd.out;
+  }
 
   Put("bad.gralmix", Design({0x00, 0x05}));
   const Result bad = Run({"info", "bad.gralmix"});

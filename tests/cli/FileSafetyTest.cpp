@@ -1,0 +1,169 @@
+// What render does with unusual outputs and inputs: devices, FIFOs, links, standard input and
+// output, a full standard output, and an interrupted batch.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "PipelineFixture.h"
+
+namespace pipeline_test {
+namespace {
+
+class FileSafetyTest : public PipelineTest {
+ protected:
+  void SetUp() override {
+    PipelineTest::SetUp();
+    PutDesign("tone.gralmix", {{1, 440, 50}}, 0.25);
+    gmxio::GralmixSound tone;
+    tone.Load(Path("tone.gralmix").string());
+    tone.Build();
+    wav_.assign(tone.image.begin(), tone.image.end());
+  }
+
+  // Runs a shell line in the test folder with $CLI set to the tool; stdout and stderr are
+  // captured unless the line redirects them itself.
+  Result Shell(const std::string& line) const {
+    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+    const std::string command = "cd '" + dir_.string() +
+                                "' && export CLI='" KESTRUNE_CLI "' && { " + line + "; } >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  std::string wav_;  // what tone.gralmix renders to
+};
+
+TEST_F(FileSafetyTest, OutputsThatAreNotFilesAreWrittenIntoAndLinksStayLinks) {
+  std::string stdoutWav;
+  {
+    const Result r = Shell("\"$CLI\" render tone.gralmix -o - -q");
+    EXPECT_EQ(r.status, 0) << r.err;
+    stdoutWav = r.out;
+  }
+  EXPECT_TRUE(stdoutWav == wav_) << stdoutWav.size() << " bytes";
+  ASSERT_EQ(mkfifo(Path("pipe.wav").c_str(), 0600), 0);
+  fs::create_symlink("real.wav", Path("link.wav"));
+  std::ofstream(Path("real.wav")) << "old";
+  fs::create_symlink("sub/made.wav", Path("dangling.wav"));
+  fs::create_directory(Path("sub"));
+  fs::create_symlink("/dev/stdout", Path("out-link.wav"));
+  const struct {
+    const char* line;
+    const char* check;  // file holding the output afterwards, or "" to check stdout
+  } cases[] = {
+      {"\"$CLI\" render tone.gralmix -o /dev/null -q", nullptr},
+      {"\"$CLI\" render tone.gralmix -o /dev/stdout -q | cat", ""},
+      {"\"$CLI\" render tone.gralmix -o out-link.wav -q | cat", ""},
+      {"cat pipe.wav > from-pipe & \"$CLI\" render tone.gralmix -o pipe.wav -q; wait", "from-pipe"},
+      {"\"$CLI\" render tone.gralmix -o link.wav -q", "real.wav"},
+      {"\"$CLI\" render tone.gralmix -o dangling.wav -q", "sub/made.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = Shell(c.line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.check) {
+      const std::string got = *c.check ? Slurp(Path(c.check)) : r.out;
+      EXPECT_TRUE(got == wav_) << got.size() << " bytes";
+    }
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.wav")));
+  EXPECT_TRUE(fs::is_symlink(Path("link.wav")));
+  EXPECT_TRUE(fs::is_symlink(Path("dangling.wav")));
+  EXPECT_TRUE(fs::is_symlink(Path("out-link.wav")));
+  EXPECT_EQ(Listing(),
+            (std::vector<std::string>{"dangling.wav", "from-pipe", "link.wav", "out-link.wav",
+                                      "pipe.wav", "real.wav", "sub", "tone.gralmix"}));
+}
+
+TEST_F(FileSafetyTest, DesignsComeFromFifosAndStandardInput) {
+  ASSERT_EQ(mkfifo(Path("in.gralmix").c_str(), 0600), 0);
+  const char* lines[] = {
+      "cat tone.gralmix > in.gralmix & \"$CLI\" render in.gralmix -o out.wav -q; wait",
+      "\"$CLI\" render - -o out.wav -q < tone.gralmix",
+      "cat tone.gralmix | \"$CLI\" render - -o out.wav -q",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    fs::remove(Path("out.wav"));
+    const Result r = Shell(std::string("timeout 20 sh -c '") + line + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Slurp(Path("out.wav")) == wav_);
+  }
+  const Result info = Shell("\"$CLI\" info - < tone.gralmix");
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("\"file\": \"-\""), std::string::npos) << info.out;
+}
+
+TEST_F(FileSafetyTest, EveryFailedWriteSaysWhy) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"\"$CLI\" --help > /dev/full", "kestrune-cli: standard output: No space left on device\n"},
+      {"\"$CLI\" render --help > /dev/full",
+       "kestrune-cli: standard output: No space left on device\n"},
+      {"\"$CLI\" info tone.gralmix > /dev/full",
+       "kestrune-cli: standard output: No space left on device\n"},
+      {"\"$CLI\" info tone.gralmix >&-", "kestrune-cli: standard output: Bad file descriptor\n"},
+      {"\"$CLI\" analyze tone.gralmix > /dev/full",
+       "kestrune-cli: standard output: No space left on device\n"},
+      {"\"$CLI\" render tone.gralmix -o - -q > /dev/full",
+       "kestrune-cli: tone.gralmix: cannot write standard output (No space left on device)\n"},
+      {"\"$CLI\" render tone.gralmix -o /dev/full -q",
+       "kestrune-cli: tone.gralmix: cannot write /dev/full (No space left on device)\n"},
+      {"ulimit -f 10; trap '' XFSZ; \"$CLI\" render tone.gralmix -o big.wav -q",
+       "kestrune-cli: tone.gralmix: cannot write big.wav (File too large)\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Shell(c.line);
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err, c.message) << c.line;
+  }
+  // A command that writes nothing to standard output does not mind it closed.
+  EXPECT_EQ(Shell("\"$CLI\" render tone.gralmix -o out.wav -q >&-").status, 0);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"out.wav", "tone.gralmix"}));
+}
+
+TEST_F(FileSafetyTest, SigintDuringABatchLeavesNoTemporaryFile) {
+  std::vector<std::string> args = {KESTRUNE_CLI, "render", "--outdir", "out", "-q"};
+  PutDesign("long.gralmix", {{1, 440, 50}, {2, 220, 50}, {3, 110, 50}, {4, 55, 50}}, 10.0);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "long" + std::to_string(i) + ".gralmix";
+    fs::copy_file(Path("long.gralmix"), Path(name));
+    args.push_back(name);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(KESTRUNE_CLI, argv.data());
+    _exit(127);
+  }
+  // Interrupt once the first outputs are there, mid-batch.
+  while (Listing("out").size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::vector<std::string> written = Listing("out");
+  EXPECT_LT(written.size(), 40u);
+  for (const std::string& name : written) EXPECT_NE(name[0], '.') << name;
+}
+
+}  // namespace
+}  // namespace pipeline_test
