@@ -3,7 +3,9 @@
 //   - the per-file wall time of `kestrune-cli render` on a batch of 20 worst-case designs (one
 //     job) against the engine's own render of that design in this process (and the same for
 //     CPU time as `cpu_ratio`: the wall time also holds the waits for the disk's syncs);
-//   - the wall time of `kestrune-cli --help` against a minimal C++ program that prints a line.
+//   - the wall time of `kestrune-cli --help` against a minimal C++ program that prints a line;
+//   - the wall time of that batch with `--jobs 2` against `--jobs 1` (goal on two processors:
+//     at most 0.6).
 // Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
@@ -78,8 +80,8 @@ class Batch {
   }
   ~Batch() { fs::remove_all(dir_); }
 
-  std::vector<std::string> RenderCommand() const {
-    std::vector<std::string> args = {KESTRUNE_CLI, "render", "-q", "--jobs", "1"};
+  std::vector<std::string> RenderCommand(const char* jobs = "1") const {
+    std::vector<std::string> args = {KESTRUNE_CLI, "render", "-q", "--jobs", jobs};
     args.insert(args.end(), files_.begin(), files_.end());
     args.push_back("--outdir");
     args.push_back((dir_ / "out").string());
@@ -165,8 +167,38 @@ void BM_CliHelpStartupVsMinimalProgram(benchmark::State& state) {
   state.counters["ratio"] = cli / minimal;
 }
 
+void BM_CliRenderTwoJobsVsOne(benchmark::State& state) {
+  const Batch batch;
+  if (!KnowsJobs()) {
+    state.SkipWithError("this kestrune-cli has no --jobs");
+    return;
+  }
+  double one = 0, two = 0, oneCpu = 0, twoCpu = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (Run(batch.RenderCommand("1"), &oneCpu) != 0) {
+      state.SkipWithError("kestrune-cli render --jobs 1 failed");
+      return;
+    }
+    const auto between = Clock::now();
+    if (Run(batch.RenderCommand("2"), &twoCpu) != 0) {
+      state.SkipWithError("kestrune-cli render --jobs 2 failed");
+      return;
+    }
+    const auto end = Clock::now();
+    one += Seconds(between - start);
+    two += Seconds(end - between);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["one_job_ms"] = one / n * 1e3;
+  state.counters["two_jobs_ms"] = two / n * 1e3;
+  state.counters["ratio"] = two / one;
+  state.counters["cpu_ratio"] = twoCpu / oneCpu;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CliRenderTwoJobsVsOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliRenderPerFileVsEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliHelpStartupVsMinimalProgram)
     ->Unit(benchmark::kMillisecond)

@@ -106,6 +106,7 @@ const char* UsageText() {
          "  --normalize-lufs L     scale the sound to an integrated loudness of L LUFS\n"
          "  --normalize-peak DB    scale the sound to a sample peak of DB dBFS\n"
          "  --allow-clipping       let normalization pass a true peak of -1 dBTP\n"
+         "  --jobs N               render N files at once (default: one per processor)\n"
          "  -q, --quiet            no line per file on stderr\n"
          "\n"
          "analyze builds each design and prints its duration, peaks, samples at full scale,\n"

@@ -1,11 +1,18 @@
 #include "RenderCommand.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <set>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "DesignFile.h"
+#include "NumberOption.h"
 #include "RenderOutput.h"
 #include "document/GralmixSound.h"
 
@@ -15,12 +22,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One file of a batch: what to write where, and how it went.
+struct RenderTask {
+  std::string input;
+  std::string out;
+  int sameOutputAs = -1;  // the last earlier file with the same output, or -1
+  bool done = false;      // set under the batch's lock by the thread that rendered it
+  bool written = false;
+  std::string reason;  // why it failed
+  std::string report;  // what was written, for the line on success
+};
+
 std::string Describe(const gmxio::GralmixSound& sound) {
   char text[96];
   std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes", sound.LengthSeconds(),
                 static_cast<int>(sound.channels), static_cast<int>(sound.samplesPerSecond),
                 static_cast<int>(sound.bitsPerSample), static_cast<int>(sound.image.size()));
   return text;
+}
+
+// Loads, builds and writes one file, on a document of its own.
+void RenderOne(RenderTask& task, const QualityChoice& quality, const RenderOutput& output,
+               AudioFormat format) {
+  const fs::path inPath = fs::u8path(task.input);
+  const fs::path outPath = fs::u8path(task.out);
+  std::error_code ec;
+  if (fs::exists(outPath, ec) && fs::equivalent(inPath, outPath, ec)) {
+    task.reason = "the output " + task.out + " is the input itself";
+    return;
+  }
+  gmxio::GralmixSound sound;
+  if (!DesignFile::Load(task.input, sound, task.reason)) return;
+  quality.ApplyTo(sound);
+  sound.Build();
+  if (!sound.HasImage()) {
+    task.reason = DesignFile::BuildFailure(sound);
+    return;
+  }
+  std::string note;
+  if (!output.Write(sound, format, task.out, note, task.reason)) return;
+  task.written = true;
+  task.report = Describe(sound) + (note.empty() ? "" : ", ") + note;
 }
 
 }  // namespace
@@ -32,6 +74,7 @@ Subcommand RenderCommand::Definition() {
                       {nullptr, "--channels", true},
                       {nullptr, "--rate", true},
                       {nullptr, "--bits", true},
+                      {nullptr, "--jobs", true},
                       {"-q", "--quiet", false}},
                      &RenderCommand::Run};
   for (const OptionRule& rule : RenderOutput::Options()) command.options.push_back(rule);
@@ -76,42 +119,80 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   }
 
   const bool quiet = args.Has("--quiet");
-  bool anyFailed = false;
-  std::set<std::string> written;
+  std::vector<RenderTask> tasks;
+  std::map<std::string, std::size_t> lastByOutput;
   for (const std::string& input : inputs) {
-    const fs::path inPath = fs::u8path(input);
+    RenderTask task;
+    task.input = input;
     const fs::path outPath =
-        toFile ? fs::u8path(args.Value("--output"))
-               : folder / fs::path(inPath.stem()).concat(AudioEncoder::Extension(format));
-    const std::string out = outPath.u8string();
-
-    std::string reason, note;
-    std::error_code ec;
+        toFile
+            ? fs::u8path(args.Value("--output"))
+            : folder / fs::path(fs::u8path(input).stem()).concat(AudioEncoder::Extension(format));
+    task.out = outPath.u8string();
+    // A second file for the same output waits for the first: it is refused when that one was
+    // written, as in a run of one job.
     const std::string key = outPath.lexically_normal().string();
-    if (written.count(key)) {
-      reason = "would overwrite " + out + ", written for an earlier file";
-    } else if (fs::exists(outPath, ec) && fs::equivalent(inPath, outPath, ec)) {
-      reason = "the output " + out + " is the input itself";
-    }
+    const auto earlier = lastByOutput.find(key);
+    if (earlier != lastByOutput.end()) task.sameOutputAs = static_cast<int>(earlier->second);
+    lastByOutput[key] = tasks.size();
+    tasks.push_back(std::move(task));
+  }
 
-    gmxio::GralmixSound sound;
-    if (reason.empty() && DesignFile::Load(input, sound, reason)) {
-      quality.ApplyTo(sound);
-      sound.Build();
-      if (!sound.HasImage()) {
-        reason = DesignFile::BuildFailure(sound);
-      } else if (output.Write(sound, format, out, note, reason)) {
-        written.insert(key);
-      }
-    }
-    if (!reason.empty()) {
-      ReportFileError(input, reason);
-      anyFailed = true;
-    } else if (!quiet) {
-      std::cerr << input << " -> " << out << " (" << Describe(sound) << (note.empty() ? "" : ", ")
-                << note << ")\n";
+  long long jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (!NumberOption::ReadInt(args, "--jobs", 1, 1024, jobs, usageError)) return kExitUsage;
+  const auto render = [&](RenderTask& task) { RenderOne(task, quality, output, format); };
+
+  // Worker threads take the files in order, each with documents of its own; this thread reports
+  // them in input order as they finish, and runs those that wait for an earlier one.
+  std::mutex lock;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  const std::size_t independent = static_cast<std::size_t>(std::count_if(
+      tasks.begin(), tasks.end(), [](const RenderTask& t) { return t.sameOutputAs < 0; }));
+  const std::size_t threads =
+      independent > 1 ? std::min(static_cast<std::size_t>(jobs), independent) : 0;
+  if (threads > 1) {
+    for (std::size_t w = 0; w < threads; ++w) {
+      workers.emplace_back([&] {
+        for (std::size_t i = next++; i < tasks.size(); i = next++) {
+          if (tasks[i].sameOutputAs >= 0) continue;
+          render(tasks[i]);
+          const std::lock_guard<std::mutex> hold(lock);
+          tasks[i].done = true;
+          finished.notify_all();
+        }
+      });
     }
   }
+
+  bool anyFailed = false;
+  for (RenderTask& task : tasks) {
+    if (task.sameOutputAs >= 0) {
+      // Every earlier file is reported by now, so its outcome is known.
+      bool taken = false;
+      for (int e = task.sameOutputAs; e >= 0 && !taken; e = tasks[e].sameOutputAs) {
+        taken = tasks[e].written;
+      }
+      if (taken) {
+        task.reason = "would overwrite " + task.out + ", written for an earlier file";
+      } else {
+        render(task);
+      }
+    } else if (threads > 1) {
+      std::unique_lock<std::mutex> hold(lock);
+      finished.wait(hold, [&] { return task.done; });
+    } else {
+      render(task);
+    }
+    if (!task.written) {
+      ReportFileError(task.input, task.reason);
+      anyFailed = true;
+    } else if (!quiet) {
+      std::cerr << task.input << " -> " << task.out << " (" << task.report << ")\n";
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
   return anyFailed ? kExitFileError : kExitOk;
 }
 

@@ -15,6 +15,7 @@ SoundSharedState& SoundSharedState::Instance() {
 
 void SoundSharedState::Acquire() {
   SoundSharedState& s = Instance();
+  const std::lock_guard<std::mutex> hold(s.lock_);
   if (s.referenceCount_++ > 0) return;  // only the first document sets the state up
   // Without a builder the documents still work as editable data; they just never produce a
   // sound. The play buffer is made by the first play.
@@ -31,6 +32,7 @@ void SoundSharedState::Acquire() {
 
 void SoundSharedState::Release() {
   SoundSharedState& s = Instance();
+  const std::lock_guard<std::mutex> hold(s.lock_);
   if (s.referenceCount_ <= 0) return;
   if (--s.referenceCount_ != 0) return;
 
@@ -47,6 +49,21 @@ void SoundSharedState::Release() {
     s.builder_->Release();
     s.builder_.reset();
   }
+}
+
+int SoundSharedState::ReferenceCount() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return referenceCount_;
+}
+
+noise::RenderQuality SoundSharedState::BuildQuality() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return buildQuality_;
+}
+
+void SoundSharedState::SetBuildQuality(const noise::RenderQuality& quality) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  buildQuality_ = quality;
 }
 
 std::uint8_t* SoundSharedState::EnsurePlayBuffer() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "document/AudioDevice.h"
@@ -17,7 +18,10 @@ namespace gmxio {
 // The state every document shares: the engine's builder, the build quality last handed to the
 // engine, the play buffer and the output device. It lives from the first document's construction
 // to the last one's destruction (reference counted; every GralmixSound constructor acquires it,
-// the destructor releases it). Used from the user-interface thread only, hence no lock.
+// the destructor releases it). Documents may be made, built and destroyed on several threads at
+// once (a batch renders on worker threads): the reference count and the build quality are kept
+// under a lock and the builder's tables are only read while documents live. Playback and the
+// device are for one thread (the user interface's).
 class SoundSharedState {
  public:
   // Holds the longest sound at the highest quality: 480000 frames x 4 bytes + the WAV header.
@@ -36,15 +40,15 @@ class SoundSharedState {
   static std::chrono::milliseconds ReleaseDelay();
 
   // Documents alive.
-  int ReferenceCount() const { return referenceCount_; }
+  int ReferenceCount() const;
 
   // The engine's tables; null while no document lives or when they could not be initialised
   // (every build then yields no sound).
   const noise::NoiseBuilder* Builder() const { return builder_.get(); }
 
   // Quality of the last valid build (initially stereo, 44100 Hz, 16 bits).
-  const noise::RenderQuality& BuildQuality() const { return buildQuality_; }
-  void SetBuildQuality(const noise::RenderQuality& quality) { buildQuality_ = quality; }
+  noise::RenderQuality BuildQuality() const;
+  void SetBuildQuality(const noise::RenderQuality& quality);
 
   // The play buffer: empty until the first play, then kPlayBufferSize bytes (never cleared:
   // every play copies its image in first) until the last document goes.
@@ -71,6 +75,7 @@ class SoundSharedState {
  private:
   SoundSharedState() = default;
 
+  mutable std::mutex lock_;  // guards referenceCount_, the setting up and freeing, buildQuality_
   int referenceCount_ = 0;
   noise::PcmBytes playBuffer_;
   std::unique_ptr<noise::NoiseBuilder> builder_;

@@ -415,3 +415,47 @@ TEST_F(CliTest, EveryExampleDesignRendersToASound) {
   }
   EXPECT_GE(count, 4);
 }
+
+TEST_F(CliTest, ABatchOnSeveralJobsWritesAndSaysWhatOneJobDoes) {
+  // Good and bad files, and two inputs for one output: the second is refused only when the first
+  // was written, whichever thread finishes first.
+  Put("bell.gralmix", kTone);
+  Put("quiet.gralmix", kSilence);
+  Put("bad.gralmix", Bytes{1, 2, 3});
+  fs::create_directory(Path("a"));
+  fs::create_directory(Path("b"));
+  fs::create_directory(Path("c"));
+  Put("a/same.gralmix", Bytes{4, 5, 6});
+  Put("b/same.gralmix", kSilence);
+  Put("c/same.gralmix", kTone);
+  const std::vector<std::string> inputs = {"bell.gralmix",   "a/same.gralmix", "bad.gralmix",
+                                           "b/same.gralmix", "quiet.gralmix",  "c/same.gralmix"};
+  std::string oneJob;
+  for (const char* jobs : {"1", "2", "5"}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> args = {"render", "--outdir", "out", "--jobs", jobs};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    fs::remove_all(Path("out"));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    std::string files;
+    for (const char* name : {"bell.wav", "same.wav", "quiet.wav"}) {
+      files += std::to_string(Slurp(Path("out") / name).size()) + " ";
+    }
+    EXPECT_EQ(files, std::to_string(46 + 22050 * 4) + " " + std::to_string(46 + 44100 * 4) + " " +
+                         std::to_string(46 + 44100 * 4) + " ");
+    if (oneJob.empty()) oneJob = r.err;
+    EXPECT_EQ(r.err, oneJob);
+  }
+  const std::vector<std::string> lines = Lines(oneJob);
+  ASSERT_EQ(lines.size(), 6u) << oneJob;
+  EXPECT_EQ(lines[1], "kestrune-cli: a/same.gralmix: not a design file");
+  EXPECT_EQ(lines[3].rfind("b/same.gralmix -> out/same.wav", 0), 0u) << lines[3];
+  EXPECT_EQ(
+      lines[5],
+      "kestrune-cli: c/same.gralmix: would overwrite out/same.wav, written for an earlier file");
+
+  const Result bad = Run({"render", "bell.gralmix", "--outdir", "out", "--jobs", "0"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--jobs"), std::string::npos) << bad.err;
+}

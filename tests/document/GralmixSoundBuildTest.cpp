@@ -113,7 +113,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
   const struct {
     int channels, rate, bits;
   } invalid[] = {{3, 44100, 16}, {0, 44100, 16}, {2, 8000, 16}, {2, 44100, 24}, {1, 11025, 0}};
-  auto& engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
+  noise::RenderQuality engineQuality;
   for (const auto& q : invalid) {
     GralmixSound s(built);
     s = built;
@@ -125,6 +125,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
     EXPECT_EQ(s.pcmSize, 0) << q.channels << " " << q.rate << " " << q.bits;
     EXPECT_TRUE(s.image.empty());
     // The engine's quality stays at the last valid build's.
+    engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
     EXPECT_EQ(engineQuality.channels, 2);
     EXPECT_EQ(engineQuality.samplesPerSecond, 44100);
     EXPECT_EQ(engineQuality.bitsPerSample, 16);
@@ -135,6 +136,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
   mono.samplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
   mono.bitsPerSample = gmxio::GMXSAMPLEBIT_8;
   mono.Build();
+  engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
   EXPECT_EQ(engineQuality.channels, 1);
   EXPECT_EQ(engineQuality.samplesPerSecond, 22050);
   EXPECT_EQ(engineQuality.bitsPerSample, 8);
