@@ -112,7 +112,10 @@ class Replacement {
 
  private:
   FileResult Open() {
-    if (g_useAnonymousFiles.load()) {
+    // An anonymous file is named through /proc/self/fd (linking the descriptor itself needs a
+    // privilege), so without /proc the named way is the only one.
+    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
+    if (g_useAnonymousFiles.load() && haveProc) {
       fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         anonymous_ = true;
@@ -175,10 +178,7 @@ class Replacement {
   int LinkAs(const std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-    if (::linkat(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return -1;
-    // No /proc: the descriptor itself (needs the right to read any file's data).
-    return ::linkat(fd_, "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+    return ::linkat(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
   }
 
   FileResult RenameNamed() {
