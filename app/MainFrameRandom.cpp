@@ -32,12 +32,45 @@
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
+#include "windows/VersionInformationDialog.h"
 
 using texts::Tr;
 using namespace mainframe_detail;
 
 // Random generation and the version information dialog.
 
-void MainFrame::GenerateRandomDesign(wxCommandEvent&) {}  // random values into the controls
+// Random values into the controls of the switched-on layers, for the parts whose option boxes
+// are ticked. The fields limit and round what they are given, and setting them sends no event:
+// the next idle pass reads the new design.
+void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
+  if (randomFrame == nullptr) return;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    if (!layerEnableChecks[layer]->GetValue()) continue;  // draws nothing
+    for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
+      if (!randomFrame->IsOptionTicked(RandomFrame::kMain + j)) continue;
+      const int k = 3 * layer + j;
+      const std::uint32_t type =
+          (NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount;
+      waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[type]);
+      reverseChecks[k]->SetValue((NextRandom(randomState) & 1u) == 1u);
+      volumeFields[k]->SetValue(NextUnitRandom(randomState) * 200);
+      offsetFields[k]->SetValue(NextUnitRandom(randomState) * 100);
+      SetFrequencyField(k, NextUnitRandom(randomState) * 44100);
+    }
+    if (randomFrame->IsOptionTicked(RandomFrame::kEnvelope)) {
+      for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
+        const int e = 3 * layer + p;
+        envelopeLevelFields[e]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 100));
+        envelopeTimeFields[e]->SetValue(NextUnitRandom(randomState) * 10);
+      }
+    }
+    UpdateEnvelopeView(layer);
+    if (randomFrame->IsOptionTicked(RandomFrame::kPan))
+      panFields[layer]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 200 - 100));
+  }
+}
 
-void MainFrame::OnVersionInformation(wxCommandEvent&) {}  // version dialog, modal
+void MainFrame::OnVersionInformation(wxCommandEvent&) {
+  VersionInformationDialog dialog(this);
+  dialog.ShowModal();
+}

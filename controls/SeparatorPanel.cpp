@@ -1,6 +1,6 @@
 #include "controls/SeparatorPanel.h"
 
-SeparatorPanel::SeparatorPanel(wxWindow* parent, int height)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxBORDER_THEME) {}
+SeparatorPanel::SeparatorPanel(wxWindow* parent, int height, long border)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), border, "panel") {}
 
 SeparatorPanel::~SeparatorPanel() = default;

@@ -6,8 +6,8 @@
 
 class SeparatorPanel : public wxPanel {
  public:
-  // Default width, the given height, a themed border.
-  SeparatorPanel(wxWindow* parent, int height);
+  // Default width, the given height and border (themed unless given).
+  SeparatorPanel(wxWindow* parent, int height, long border = wxBORDER_THEME);
   ~SeparatorPanel() override;
 
   bool AcceptsFocus() const override { return false; }

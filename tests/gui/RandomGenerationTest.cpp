@@ -1,0 +1,277 @@
+// Random generation into the real main window: the generator itself, how many
+// steps each combination of option boxes and layer switches takes, where the
+// values land (with the fields' limits and rounding), and what the idle pass
+// makes of them.
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "app/MainFrameDetail.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
+#include "windows/HistoryFrame.h"
+#include "windows/RandomFrame.h"
+
+namespace {
+
+using mainframe_detail::NextRandom;
+using mainframe_detail::NextUnitRandom;
+using State = std::array<std::uint32_t, 4>;
+
+// A fixed state, so every run draws the same numbers.
+constexpr State kFixedState = {123456789u, 362436069u, 521288629u, 88675123u};
+
+// What a field set from code shows: the value limited to the range and rounded to its digits.
+double Shown(double value, double minimum, double maximum, int digits) {
+  value = std::min(std::max(value, minimum), maximum);
+  double shown = 0;
+  wxString::Format("%.*f", digits, value).ToCDouble(&shown);
+  return shown;
+}
+
+// Everything the generator may write, read back from the controls.
+struct Fields {
+  std::vector<wxString> waves;
+  std::vector<bool> reverses;
+  std::vector<double> volumes, offsets, frequencies, times;
+  std::vector<int> levels, pans;
+  bool operator==(const Fields& o) const {
+    return waves == o.waves && reverses == o.reverses && volumes == o.volumes &&
+           offsets == o.offsets && frequencies == o.frequencies && times == o.times &&
+           levels == o.levels && pans == o.pans;
+  }
+};
+
+class RandomGenerationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+    frame = new MainFrame("Kestrune");
+    wxTheApp->ProcessIdle();  // the first pass builds the untitled design
+    log.calls.clear();
+    frame->randomState = kFixedState;
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+
+  void Setup(std::array<bool, 4> layers, std::array<bool, RandomFrame::kOptionCount> options) {
+    for (int layer = 0; layer < 4; ++layer)
+      frame->layerEnableChecks[layer]->SetValue(layers[layer]);
+    for (int i = 0; i < RandomFrame::kOptionCount; ++i)
+      frame->randomFrame->SetOptionTicked(i, options[i]);
+  }
+  // A click on the random window's "Random" button, travelling up to the main window.
+  void ClickRandom() {
+    wxWindow* button =
+        frame->randomFrame->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, ctlid::kRandomGenerate);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+  }
+  Fields Read() const {
+    Fields f;
+    for (int k = 0; k < MainFrame::kOscillators; ++k) {
+      f.waves.push_back(frame->waveTypeSelectors[k]->GetValue());
+      f.reverses.push_back(frame->reverseChecks[k]->GetValue());
+      f.volumes.push_back(frame->volumeFields[k]->GetValue());
+      f.offsets.push_back(frame->offsetFields[k]->GetValue());
+      f.frequencies.push_back(frame->frequencyFields[k]->GetValue());
+    }
+    for (int e = 0; e < MainFrame::kEnvelopeFields; ++e) {
+      f.times.push_back(frame->envelopeTimeFields[e]->GetValue());
+      f.levels.push_back(frame->envelopeLevelFields[e]->GetValue());
+    }
+    for (int layer = 0; layer < MainFrame::kLayers; ++layer)
+      f.pans.push_back(frame->panFields[layer]->GetValue());
+    return f;
+  }
+
+  gmxio::AudioDeviceLog log;
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST(RandomGeneratorTest, XorShift128StepsAndUnitNumbers) {
+  State state = kFixedState;
+  EXPECT_EQ(NextRandom(state), 3701687786u);
+  EXPECT_EQ(NextRandom(state), 458299110u);
+  EXPECT_EQ(NextRandom(state), 2500872618u);
+  EXPECT_EQ(state[3], 2500872618u);  // the result is the new w
+  EXPECT_EQ(state[0], 88675123u);    // the words move down one place per step
+
+  // The whole 32-bit range maps onto 0.0..1.0, both ends included. With x = 0 a step gives
+  // w ^ (w >> 19), so these states draw 0 and 0xffffffff.
+  State lowest = {0, 0, 0, 0};
+  EXPECT_EQ(NextUnitRandom(lowest), 0.0);
+  State highest = {0, 0, 0, 0xffffffffu ^ (0xffffffffu >> 19)};
+  EXPECT_EQ(NextUnitRandom(highest), 1.0);
+}
+
+// State after `steps` generator steps from `start`.
+State Advanced(State start, int steps) {
+  for (int i = 0; i < steps; ++i) NextRandom(start);
+  return start;
+}
+
+TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
+  struct Case {
+    std::array<bool, 4> layers;
+    std::array<bool, RandomFrame::kOptionCount> options;  // Main, FM, Volume, Envelope, Pan
+    int steps;
+  };
+  const Case cases[] = {
+      {{false, false, false, false}, {true, true, true, true, true}, 0},
+      {{true, true, true, true}, {false, false, false, false, false}, 0},
+      {{true, false, true, false}, {false, false, false, false, true}, 2},
+      {{false, false, false, true}, {false, true, false, false, false}, 5},
+      {{false, true, false, false}, {false, false, false, true, false}, 6},
+      {{false, true, false, false}, {true, true, true, true, true}, 22},
+      {{true, true, true, true}, {true, true, true, true, true}, 88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    frame->LoadDesignToControls(gmxio::GralmixSound());
+    Setup(c.layers, c.options);
+    const Fields before = Read();
+    frame->randomState = kFixedState;
+    ClickRandom();
+    EXPECT_EQ(frame->randomState, Advanced(kFixedState, c.steps));
+    // A switched-off layer keeps every field; a layer that drew nothing too.
+    const Fields after = Read();
+    for (int layer = 0; layer < 4; ++layer) {
+      const bool drawn = c.layers[layer];
+      for (int j = 0; j < 3; ++j) {
+        const int k = 3 * layer + j;
+        if (!drawn || !c.options[j]) {
+          EXPECT_EQ(after.waves[k], before.waves[k]) << k;
+          EXPECT_EQ(after.frequencies[k], before.frequencies[k]) << k;
+        }
+      }
+      if (!drawn || !c.options[RandomFrame::kEnvelope])
+        for (int p = 0; p < 3; ++p)
+          EXPECT_EQ(after.times[3 * layer + p], before.times[3 * layer + p]);
+      if (!drawn || !c.options[RandomFrame::kPan]) EXPECT_EQ(after.pans[layer], before.pans[layer]);
+      EXPECT_EQ(frame->layerEnableChecks[layer]->GetValue(), c.layers[layer]);  // never touched
+    }
+  }
+}
+
+TEST_F(RandomGenerationTest, PansAreDrawnInLayerOrderAndCutTowardZero) {
+  Setup({true, false, true, false}, {false, false, false, false, true});
+  ClickRandom();
+  State expected = kFixedState;
+  const int first = static_cast<int>(NextUnitRandom(expected) * 200 - 100);
+  const int second = static_cast<int>(NextUnitRandom(expected) * 200 - 100);
+  EXPECT_EQ(Read().pans, (std::vector<int>{first, 0, second, 0}));
+}
+
+TEST_F(RandomGenerationTest, ValuesLandInTheFieldsWithTheirLimitsAndRounding) {
+  const double length = frame->lengthField->GetValue();
+  const wxString name = frame->documentName;
+  Setup({false, true, false, false}, {true, true, true, true, true});
+  ClickRandom();
+
+  State s = kFixedState;
+  const Fields got = Read();
+  for (int k = 3; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const std::uint32_t type = (NextRandom(s) & 0x7fffffff) % 17;
+    EXPECT_EQ(got.waves[k], wxString(texts::kWaveTypeNames[type]));
+    EXPECT_EQ(frame->waveTypeSelectors[k]->GetSelection(), static_cast<int>(type));
+    EXPECT_EQ(got.reverses[k], (NextRandom(s) & 1) == 1);
+    EXPECT_EQ(got.volumes[k], Shown(NextUnitRandom(s) * 200, 0, 200, 1));
+    EXPECT_EQ(got.offsets[k], Shown(NextUnitRandom(s) * 100, 0, 100, 1));
+    EXPECT_EQ(got.frequencies[k], Shown(NextUnitRandom(s) * 44100, 0, 44100, 1));
+  }
+  for (int e = 3; e < 6; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(got.levels[e], static_cast<int>(NextUnitRandom(s) * 100));
+    EXPECT_EQ(got.times[e], Shown(NextUnitRandom(s) * 10, 0, 10, 3));
+    // The layer's envelope view shows the new points at once.
+    EXPECT_EQ(frame->envelopeViews[1]->levels[e - 3], got.levels[e]);
+    EXPECT_EQ(frame->envelopeViews[1]->times[e - 3], got.times[e]);
+  }
+  EXPECT_EQ(got.pans[1], static_cast<int>(NextUnitRandom(s) * 200 - 100));
+  EXPECT_EQ(frame->randomState, s);
+  EXPECT_EQ(frame->lengthField->GetValue(), length);
+  EXPECT_EQ(frame->documentName, name);
+
+  // Without Auto Build+Play the next pass takes the design over and waits.
+  frame->autoBuildCheck->SetValue(false);
+  wxTheApp->ProcessIdle();
+  EXPECT_TRUE(frame->changed);
+  EXPECT_EQ(frame->editedDesign.layers[1].pan, got.pans[1]);
+  EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(RandomGenerationTest, NoneAsMainWaveKeepsTheLayerSwitchedOn) {
+  // A state whose first draw picks "None".
+  State start = kFixedState;
+  for (std::uint32_t seed = 1;; ++seed) {
+    start = {seed, 362436069u, 521288629u, 88675123u};
+    State probe = start;
+    if ((NextRandom(probe) & 0x7fffffff) % 17 == 0) break;
+  }
+  Setup({true, false, false, false}, {true, false, false, false, false});
+  frame->randomState = start;
+  ClickRandom();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(frame->waveTypeSelectors[0]->GetValue(), "None");
+  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
+  EXPECT_TRUE(frame->editedDesign.layerEnabled[0]);
+  EXPECT_EQ(frame->editedDesign.layers[0].main.type, 0);  // read as absent
+}
+
+TEST_F(RandomGenerationTest, SameStateGivesTheSameValues) {
+  Setup({true, true, true, true}, {true, true, true, true, true});
+  ClickRandom();
+  const Fields first = Read();
+  ClickRandom();  // the state moved on: other values
+  EXPECT_FALSE(Read() == first);
+  frame->randomState = kFixedState;
+  ClickRandom();
+  EXPECT_TRUE(Read() == first);
+}
+
+TEST_F(RandomGenerationTest, WithAutoBuildEveryClickPlaysANewUnsavedEntry) {
+  frame->autoBuildCheck->SetValue(true);
+  Setup({true, false, false, false}, {true, false, false, true, false});
+  const std::size_t entries = frame->historyFrame->entries.size();
+  for (int click = 1; click <= 2; ++click) {
+    ClickRandom();
+    wxTheApp->ProcessIdle();
+    int plays = 0;
+    for (const auto& call : log.calls) plays += call.kind == gmxio::AudioDeviceLog::Kind::Write;
+    EXPECT_EQ(plays, click);
+    ASSERT_EQ(frame->historyFrame->entries.size(), entries + click);
+    EXPECT_FALSE(frame->historyFrame->entries.back().saved);
+    EXPECT_EQ(frame->historyFrame->entries.back().name, frame->documentName);
+  }
+}
+
+}  // namespace
