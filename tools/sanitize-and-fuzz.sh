@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the test programs under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan),
-# the playback tests under ThreadSanitizer (build-tsan), then every libFuzzer target for a bounded time on a copy of its seed corpus (build-fuzz).
+# Runs every test program, the window's included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer on a virtual display (build-asan), the playback tests under
+# ThreadSanitizer (build-tsan), then every libFuzzer target for a bounded time on a copy of its
+# seed corpus (build-fuzz).
 # Exits non-zero on any test failure, crash, leak or undefined behaviour.
 #   KESTRUNE_FUZZ_SECONDS  seconds per fuzz target (default 30)
 set -euo pipefail
@@ -13,6 +15,9 @@ export GSETTINGS_BACKEND=memory
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# What the toolkit and the system libraries under it keep until exit is not ours: those leaks are
+# suppressed by library, never by our own functions.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}
 
 # A build directory configured from another source tree cannot be reused.
 fresh_build_dir() {
@@ -36,13 +41,16 @@ known_targets() {
 echo "== Sanitizers: configure build-asan"
 fresh_build_dir build-asan
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF >/dev/null
+  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF >/dev/null
 
-# Without the GUI the build holds the libraries, the command-line tool and their test programs.
+# One build of every library, program and test program, the window's included.
 echo "== Sanitizers: build"
 cmake --build build-asan -j"$JOBS"
 echo "== Sanitizers: run tests"
-ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+# As in test.sh, a failing test runs once more (a GUI test program can rarely fail to reach the
+# virtual display); a sanitizer report at start-up, in a test or at exit fails both runs.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --repeat until-pass:2
 
 # The audio thread and the callers of the output device: a field written without the device lock
 # that the audio callback reads is a reported race.
