@@ -79,7 +79,12 @@ class WaveformViewsTest : public ::testing::Test {
     frame->Show();
   }
   void TearDown() override {
-    if (frame) frame->Destroy();
+    // The documents the views show are locals of the test body and gone by now: hidden, the
+    // frame paints nothing (and reads none of them) while it waits for its destruction.
+    if (frame) {
+      frame->Hide();
+      frame->Destroy();
+    }
     guitest::ProcessPendingEvents();
     gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
     gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
