@@ -1,0 +1,172 @@
+// Starts the kestrune program in a temporary folder, waits for its main window,
+// closes it with the window manager's close request and checks that the
+// program ends by itself with status 0. A crash, a hang at exit, or (in the
+// sanitized build) a memory error or leak from start-up to exit fails here.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib's macros (None, Bool, Status) would clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Generous: the sanitized build starts the toolkit several times slower.
+constexpr auto kStartLimit = std::chrono::seconds(90);
+constexpr auto kExitLimit = std::chrono::seconds(60);
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+std::optional<long> WindowPid(Display* display, Window window) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<long> pid;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && count == 1) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+// The shown top-level windows of the process (without a window manager they
+// are children of the root window).
+std::vector<Window> ShownWindowsOf(Display* display, pid_t pid) {
+  std::vector<Window> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && WindowPid(display, children[i]) == pid) {
+      found.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void SendCloseRequest(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// Waits for the child to end; kills it when it outlives the limit.
+std::optional<int> WaitForExit(pid_t pid, Clock::duration limit) {
+  const auto end = Clock::now() + limit;
+  int status = 0;
+  while (Clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-run-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunCase {
+  const char* name;
+  bool japaneseMarker;  // a "japanese.ico" file in the folder the program starts in
+};
+
+class ProgramRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
+  const RunCase& run = GetParam();
+  DisplayPtr display(XOpenDisplay(nullptr));
+  const char* displayName = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr) << "no X display \"" << (displayName ? displayName : "") << "\"";
+
+  TempFolder folder;
+  if (run.japaneseMarker) std::ofstream(folder.path() / "japanese.ico") << "marker";
+
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    if (chdir(folder.path().c_str()) != 0) _exit(126);
+    execl(KESTRUNE_PROGRAM, KESTRUNE_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  std::vector<Window> windows;
+  const auto startEnd = Clock::now() + kStartLimit;
+  while (windows.empty() && Clock::now() < startEnd) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      FAIL() << "the program ended before showing a window, status " << status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    windows = ShownWindowsOf(display.get(), pid);
+  }
+  if (windows.empty()) {
+    WaitForExit(pid, std::chrono::seconds(0));
+    FAIL() << "no window shown within the time limit";
+  }
+  ASSERT_EQ(windows.size(), 1u) << "only the main window opens at start-up";
+
+  SendCloseRequest(display.get(), windows.front());
+  const std::optional<int> status = WaitForExit(pid, kExitLimit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgramRunTest,
+                         ::testing::Values(RunCase{"English", false}, RunCase{"Japanese", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
