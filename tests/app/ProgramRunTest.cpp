@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -122,6 +123,10 @@ struct RunCase {
   const char* name;
   bool japaneseMarker;  // a "japanese.ico" file in the folder the program starts in
 };
+
+void PrintTo(const RunCase& run, std::ostream* out) {
+  *out << run.name;
+}
 
 class ProgramRunTest : public ::testing::TestWithParam<RunCase> {};
 
