@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
@@ -68,6 +69,21 @@ class MainFrame : public wxFrame {
   void ResetDesign();
   void StartUntitledDesign();
   bool AskSaveChanges();
+  // File commands; each returns whether the file was read or written.
+  bool OpenDesignFile(const wxString& path);
+  bool SaveDesign();
+  bool SaveDesignAs();
+  bool ExportWave();
+  // Reads each design file into a fresh document and adds it to the history under its file
+  // name, marked as saved, in the given order. With onlyDesignFiles, files whose extension is
+  // not exactly "gralmix" are passed over. Unreadable files are skipped and named in one
+  // message at the end. Then shows the history window.
+  void AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles);
+  // Whether a document name is untitled, and the text between its angle brackets.
+  static bool IsUntitledName(const wxString& name, wxString* captured = nullptr);
+  // The file names Save As and Export propose for a document name.
+  static wxString ProposedDesignFileName(const wxString& documentName);
+  static wxString ProposedWaveFileName(const wxString& documentName);
   void ReadDesignFromControls(gmxio::GralmixSound& sound);
   void CopyLayerFromControls(int layer, gmxio::GralmixSound& sound);
   void PasteLayerToControls(const gmxio::GralmixSound& sound, int layer);
@@ -84,8 +100,13 @@ class MainFrame : public wxFrame {
   void MakeOscillatorPreview(int k, gmxio::GralmixSound& sound);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
-  // Reads "settings.ini" in the start-up folder and applies it.
+  // Reads "settings.ini" in the current folder, which becomes the start-up folder, and applies
+  // it; a missing file is created empty.
   void ApplySettingsFile();
+  // Writes the settings into "settings.ini" in the start-up folder, replacing it whole.
+  void WriteSettingsFile();
+  // Whether a window placed at this rectangle would show on some screen.
+  static bool IsOnSomeScreen(const wxRect& rect);
 
   // Documents. The preview lists are reserved in full before the first
   // element is added, so the views keep valid pointers into them.
@@ -171,6 +192,10 @@ class MainFrame : public wxFrame {
   void BuildLayerPage(wxPanel* page, int layer);
   void BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer);
   void BindControlRanges();
+  // The unsaved-changes question: wxID_YES, wxID_NO or wxID_CANCEL.
+  int AskSaveQuestion();
+  // A file that could not be written, with the reason.
+  void ReportWriteFailure(const wxString& path, const wxString& reason);
 
   // Menu commands.
   void OnOpen(wxCommandEvent& event);

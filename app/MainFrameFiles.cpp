@@ -1,75 +1,410 @@
 #include "app/MainFrame.h"
 
-#include <chrono>
-#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <stdexcept>
+#include <string>
 
-#include <wx/bmpbuttn.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
-#include <wx/imaglist.h>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/spinctrl.h>
-#include <wx/stattext.h>
+#include <wx/msgdlg.h>
 
-#include "app/MainFrameDetail.h"
-#include "controls/EnvelopeMonitor.h"
-#include "controls/EnvelopeMonitorEvent.h"
-#include "controls/MiniSpinCtrl.h"
-#include "controls/MiniSpinCtrlDouble.h"
-#include "controls/ResultMonitor.h"
-#include "controls/SoundKeyboard.h"
-#include "controls/WaveformController.h"
-#include "controls/WaveformControllerEvent.h"
-#include "controls/WaveformMonitorEvent.h"
-#include "resources/ResourceImages.h"
-#include "ui/ControlIds.h"
+#include "app/SettingsFile.h"
 #include "ui/TextTables.h"
-#include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
 using texts::Tr;
-using namespace mainframe_detail;
 
 // File commands, the close request, dropped files, the history commands and the settings file.
 
-bool MainFrame::AskSaveChanges() {
-  // Asks whether to save unsaved changes; false when the user cancels.
+namespace {
+
+// Number of characters of ".gralmix" taken off a file-based name to propose a WAV name.
+constexpr std::size_t kDesignExtensionLength = 8;
+
+// File names reach the document layer as UTF-8.
+std::string ToDocumentPath(const wxString& path) {
+  return path.utf8_string();
+}
+
+// The chosen path of an accepted file dialog. Some platforms fill only the folder and the name.
+wxString ChosenPath(const wxFileDialog& dialog) {
+  const wxString path = dialog.GetPath();
+  if (!path.empty()) return path;
+  return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+// Reads a design file into a fresh document; false (and an empty reason) when it is not a
+// readable design.
+bool LoadDesign(const wxString& path, gmxio::GralmixSound& sound) {
+  try {
+    sound.Load(ToDocumentPath(path));
+    return true;
+  } catch (gmxio::KSTREXCEPTION) {
+    return false;
+  } catch (const std::out_of_range&) {
+    return false;
+  }
+}
+
+wxString FileNameOf(const wxString& path) {
+  wxString folder, base, extension;
+  wxFileName::SplitPath(path, &folder, &base, &extension);
+  return extension.empty() ? base : base + "." + extension;
+}
+
+// The text the system gives for the last failed call.
+wxString LastSystemError() {
+  return errno != 0 ? wxString::FromUTF8(std::strerror(errno)) : wxString();
+}
+
+}  // namespace
+
+bool MainFrame::IsUntitledName(const wxString& name, wxString* captured) {
+  static const std::wregex pattern(texts::kUntitledPattern, std::regex::ECMAScript);
+  const std::wstring text = name.ToStdWstring();
+  std::wsmatch match;
+  if (!std::regex_search(text, match, pattern)) return false;
+  if (captured != nullptr) *captured = wxString(match[1].str());
   return true;
 }
 
-void MainFrame::ApplySettingsFile() {
-  // Reads "settings.ini" and applies it.
+wxString MainFrame::ProposedDesignFileName(const wxString& documentName) {
+  wxString captured;
+  if (IsUntitledName(documentName, &captured)) return captured + texts::kDesignExtension;
+  return documentName;
 }
 
-void MainFrame::OnOpen(wxCommandEvent&) {}  // open a design
+wxString MainFrame::ProposedWaveFileName(const wxString& documentName) {
+  wxString captured;
+  if (IsUntitledName(documentName, &captured)) return captured + texts::kWaveExtension;
+  const wxString base = documentName.length() < kDesignExtensionLength
+                            ? documentName
+                            : documentName.Left(documentName.length() - kDesignExtensionLength);
+  return base + texts::kWaveExtension;
+}
 
-void MainFrame::OnMultiOpen(wxCommandEvent&) {}  // open several designs into the history
+int MainFrame::AskSaveQuestion() {
+  wxMessageDialog question(this, Tr(texts::kMessageSaveChanges), texts::kSaveQuestionCaption,
+                           wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION | wxCENTRE);
+  return question.ShowModal();
+}
 
-void MainFrame::OnSave(wxCommandEvent&) {}  // save
+bool MainFrame::AskSaveChanges() {
+  if (saved) return true;
+  switch (AskSaveQuestion()) {
+    case wxID_YES:
+      return SaveDesign();
+    case wxID_NO:
+      return true;
+    default:
+      return false;
+  }
+}
 
-void MainFrame::OnSaveAs(wxCommandEvent&) {}  // save under a new name
+void MainFrame::ReportWriteFailure(const wxString& path, const wxString& reason) {
+  wxString message = Tr(texts::kMessageWriteFailure) + "\n" + path;
+  if (!reason.empty()) message += "\n" + reason;
+  wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
+  box.ShowModal();
+}
 
-void MainFrame::OnExport(wxCommandEvent&) {}  // export a WAV file
+bool MainFrame::OpenDesignFile(const wxString& path) {
+  gmxio::GralmixSound::Stop();
+  gmxio::GralmixSound loaded;
+  if (!LoadDesign(path, loaded)) {
+    wxMessageDialog box(this, Tr(texts::kMessageReadFailure), Tr(texts::kCaptionError),
+                        wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+    return false;
+  }
+  ResetDesign();
+  LoadDesignToControls(loaded);
+  wxString folder, base, extension;
+  wxFileName::SplitPath(path, &folder, &base, &extension);
+  documentName = base + "." + extension;
+  workFolder = folder;
+  pendingActions = ForceBuild | MarkSaved;
+  return true;
+}
 
-void MainFrame::OnNew(wxCommandEvent&) {}  // new design
+bool MainFrame::SaveDesign() {
+  if (IsUntitledName(documentName)) return SaveDesignAs();
+  const wxString path = wxFileName(workFolder, documentName).GetFullPath();
+  errno = 0;
+  if (!editedDesign.Save(ToDocumentPath(path))) {
+    ReportWriteFailure(path, LastSystemError());
+    return false;
+  }
+  saved = true;
+  if (historyFrame != nullptr) historyFrame->AddEntry(documentName, true, editedDesign);
+  return true;
+}
+
+bool MainFrame::SaveDesignAs() {
+  wxFileDialog dialog(this, Tr(texts::kDialogSaveAsTitle), workFolder,
+                      ProposedDesignFileName(documentName), texts::kDesignFilter,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR, wxDefaultPosition,
+                      wxDefaultSize, "filedlg");
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxString path = ChosenPath(dialog);
+  errno = 0;
+  if (!editedDesign.Save(ToDocumentPath(path))) {
+    ReportWriteFailure(path, LastSystemError());
+    return false;
+  }
+  saved = true;
+  wxString folder;
+  wxFileName::SplitPath(path, &folder, nullptr, nullptr);
+  documentName = FileNameOf(path);
+  workFolder = folder;
+  if (historyFrame != nullptr) historyFrame->AddEntry(documentName, true, editedDesign);
+  return true;
+}
+
+bool MainFrame::ExportWave() {
+  wxFileDialog dialog(this, Tr(texts::kDialogExportTitle), wxEmptyString,
+                      ProposedWaveFileName(documentName), texts::kWaveFilter,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                      "filedlg");
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxString path = ChosenPath(dialog);
+  errno = 0;
+  if (!result.ExportWav(ToDocumentPath(path))) {
+    ReportWriteFailure(path, LastSystemError());
+    return false;
+  }
+  return true;
+}
+
+void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles) {
+  wxString skipped;
+  for (const wxString& path : paths) {
+    wxString folder, base, extension;
+    wxFileName::SplitPath(path, &folder, &base, &extension);
+    if (onlyDesignFiles && extension != texts::kDroppedExtension) continue;
+    const wxString name = FileNameOf(path);
+    gmxio::GralmixSound loaded;
+    if (!LoadDesign(path, loaded)) {
+      skipped += "\n" + name;
+      continue;
+    }
+    if (historyFrame != nullptr) historyFrame->AddEntry(name, true, loaded);
+  }
+  if (historyFrame != nullptr) {
+    historyMenuItem->Check(true);
+    historyFrame->Show();
+  }
+  if (!skipped.empty()) {
+    wxMessageDialog box(this, Tr(texts::kMessageReadFailure) + skipped, Tr(texts::kCaptionError),
+                        wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+  }
+}
+
+void MainFrame::OnOpen(wxCommandEvent&) {
+  if (!AskSaveChanges()) return;
+  wxFileDialog dialog(this, Tr(texts::kDialogOpenTitle), workFolder, wxEmptyString,
+                      texts::kDesignFilter, wxFD_OPEN | wxFD_CHANGE_DIR, wxDefaultPosition,
+                      wxDefaultSize, "filedlg");
+  if (dialog.ShowModal() == wxID_OK) OpenDesignFile(ChosenPath(dialog));
+}
+
+void MainFrame::OnMultiOpen(wxCommandEvent&) {
+  wxFileDialog dialog(this, Tr(texts::kDialogOpenTitle), workFolder, wxEmptyString,
+                      texts::kDesignFilter, wxFD_OPEN | wxFD_MULTIPLE, wxDefaultPosition,
+                      wxDefaultSize, "filedlg");
+  if (dialog.ShowModal() != wxID_OK) return;
+  wxArrayString paths;
+  dialog.GetPaths(paths);
+  AddDesignFilesToHistory(paths, false);
+}
+
+void MainFrame::OnSave(wxCommandEvent&) {
+  SaveDesign();
+}
+
+void MainFrame::OnSaveAs(wxCommandEvent&) {
+  SaveDesignAs();
+}
+
+void MainFrame::OnExport(wxCommandEvent&) {
+  ExportWave();
+}
+
+void MainFrame::OnNew(wxCommandEvent&) {
+  if (AskSaveChanges()) StartUntitledDesign();
+}
 
 void MainFrame::OnExit(wxCommandEvent&) {
   Close();
 }
 
-void MainFrame::OnEraseHistory(wxCommandEvent&) {}  // clear the history
-
-void MainFrame::OnClose(wxCloseEvent& event) {
-  // Asking about unsaved changes and writing the settings come here.
-  event.Skip();
+void MainFrame::OnEraseHistory(wxCommandEvent&) {
+  if (historyFrame != nullptr) historyFrame->EraseHistory();
 }
 
-void MainFrame::OnDropFiles(wxDropFilesEvent&) {}  // open the dropped designs
+void MainFrame::OnClose(wxCloseEvent& event) {
+  if (!saved) {
+    const int answer = AskSaveQuestion();
+    const bool go = answer == wxID_NO || (answer == wxID_YES && SaveDesignAs());
+    if (!go && event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  wxSetWorkingDirectory(startupFolder);
+  WriteSettingsFile();
+  Destroy();
+}
 
-void MainFrame::RecallHistoryEntry(wxListEvent&) {}  // recall a history entry
+void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
+  const int count = event.GetNumberOfFiles();
+  const wxString* files = event.GetFiles();
+  if (count <= 0 || files == nullptr) return;
+  if (count == 1) {
+    if (!AskSaveChanges()) return;
+    wxString folder, base, extension;
+    wxFileName::SplitPath(files[0], &folder, &base, &extension);
+    if (extension == texts::kDroppedExtension) OpenDesignFile(files[0]);
+    return;
+  }
+  wxArrayString paths;
+  for (int i = 0; i < count; ++i) paths.Add(files[i]);
+  AddDesignFilesToHistory(paths, true);
+}
+
+void MainFrame::RecallHistoryEntry(wxListEvent& event) {
+  if (historyFrame == nullptr) return;
+  const HistoryData* entry = historyFrame->EntryOfRow(event.GetIndex());
+  if (entry == nullptr) return;
+  if (entry->name == documentName) {
+    LoadDesignToControls(entry->sound);
+    pendingActions = Play | NoHistory;
+    return;
+  }
+  // The question may save, which adds an entry; the entry stays valid (a deque only grows at
+  // its end), but keep a copy to be safe from an erase.
+  const HistoryData recalled = *entry;
+  if (!AskSaveChanges()) return;
+  LoadDesignToControls(recalled.sound);
+  pendingActions = ForceBuild | PlayIfBuilt | NoHistory | (recalled.saved ? MarkSaved : 0u);
+  documentName = recalled.name;
+}
+
+// Settings file.
+
+bool MainFrame::IsOnSomeScreen(const wxRect& rect) {
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    if (wxDisplay(i).GetGeometry().Intersects(rect)) return true;
+  return false;
+}
+
+void MainFrame::ApplySettingsFile() {
+  startupFolder = wxGetCwd();
+  const wxString path = wxFileName(startupFolder, SettingsFile::kFileName).GetFullPath();
+  SettingsFile settings;
+  std::string reason;
+  if (!SettingsFile::Read(path.utf8_string(), settings, reason))
+    wxLogError("%s: %s", path, wxString::FromUTF8(reason));
+
+  workFolder = startupFolder;
+  if (settings.workdir) {
+    const wxString folder = wxString::FromUTF8(*settings.workdir);
+    if (!folder.empty() && wxDirExists(folder)) workFolder = folder;
+  }
+
+  if (settings.buildParameter) {
+    const auto& [channels, rate, bits] = *settings.buildParameter;
+    if (channels == 1 || channels == 2) buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
+    if (rate == 11025 || rate == 22050 || rate == 44100)
+      buildSamplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
+    if (bits == 8 || bits == 16) buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+  }
+
+  // A position that would leave the window on no screen (a monitor since removed) is not used.
+  const wxSize mainSize =
+      settings.mainSize ? wxSize((*settings.mainSize)[0], (*settings.mainSize)[1]) : GetSize();
+  if (settings.mainPos &&
+      IsOnSomeScreen(wxRect(wxPoint((*settings.mainPos)[0], (*settings.mainPos)[1]), mainSize)))
+    Move((*settings.mainPos)[0], (*settings.mainPos)[1]);
+  else
+    Centre(wxBOTH);
+  if (settings.mainSize) SetSize(mainSize);
+  if (settings.maximize && *settings.maximize) Maximize(true);
+
+  if (randomFrame != nullptr) {
+    if (settings.randomCheck)
+      for (int i = 0; i < RandomFrame::kOptionCount; ++i)
+        randomFrame->options[i]->SetValue((*settings.randomCheck)[i]);
+    if (settings.randomPos) {
+      const wxPoint position((*settings.randomPos)[0], (*settings.randomPos)[1]);
+      if (IsOnSomeScreen(wxRect(position, randomFrame->GetSize()))) randomFrame->Move(position);
+    }
+    if (settings.random && *settings.random) {
+      randomMenuItem->Check(true);
+      randomFrame->Show();
+    }
+  }
+
+  if (historyFrame != nullptr) {
+    std::vector<int> widths;
+    if (settings.historyColumnsWidth)
+      widths.assign(settings.historyColumnsWidth->begin(), settings.historyColumnsWidth->end());
+    historyFrame->SetColumns(widths);
+    if (settings.historySize)
+      historyFrame->SetSize(wxSize((*settings.historySize)[0], (*settings.historySize)[1]));
+    if (settings.historyPos) {
+      const wxPoint position((*settings.historyPos)[0], (*settings.historyPos)[1]);
+      if (IsOnSomeScreen(wxRect(position, historyFrame->GetSize()))) historyFrame->Move(position);
+    }
+    if (settings.history && *settings.history) {
+      historyMenuItem->Check(true);
+      historyFrame->Show();
+    }
+  }
+}
+
+void MainFrame::WriteSettingsFile() {
+  wxSetWorkingDirectory(startupFolder);
+  SettingsFile settings;
+  settings.workdir = workFolder.utf8_string();
+  settings.buildParameter = {static_cast<int>(buildChannels),
+                             static_cast<int>(buildSamplesPerSecond),
+                             static_cast<int>(buildBitsPerSample)};
+  settings.maximize = IsMaximized();
+  // The next two lines hold the normal placement.
+  if (IsMaximized()) Maximize(false);
+  settings.mainPos = {GetPosition().x, GetPosition().y};
+  settings.mainSize = {GetSize().x, GetSize().y};
+  if (randomFrame != nullptr) {
+    std::array<bool, 5> checks{};
+    for (int i = 0; i < RandomFrame::kOptionCount; ++i)
+      checks[i] = randomFrame->options[i]->GetValue();
+    settings.randomCheck = checks;
+    settings.randomPos = {randomFrame->GetPosition().x, randomFrame->GetPosition().y};
+  }
+  settings.random = randomMenuItem->IsChecked();
+  if (historyFrame != nullptr) {
+    std::array<int, 3> widths{};
+    const std::vector<int> read = historyFrame->GetColumnWidths();
+    for (std::size_t i = 0; i < read.size() && i < widths.size(); ++i) widths[i] = read[i];
+    settings.historyColumnsWidth = widths;
+    settings.historyPos = {historyFrame->GetPosition().x, historyFrame->GetPosition().y};
+    settings.historySize = {historyFrame->GetSize().x, historyFrame->GetSize().y};
+  }
+  settings.history = historyMenuItem->IsChecked();
+
+  const wxString path = wxFileName(startupFolder, SettingsFile::kFileName).GetFullPath();
+  std::string reason;
+  if (!settings.Write(path.utf8_string(), reason))
+    wxLogError("%s: %s", path, wxString::FromUTF8(reason));
+}

@@ -76,6 +76,8 @@ const BilingualText kMessageSaveChanges = {
     {L"The parameters have been changed. Save?", L"パラメータが変更されています。保存しますか？"}};
 const BilingualText kMessageReadFailure = {
     {L"Failed to read the file.", L"ファイルの読み込みに失敗しました。"}};
+const BilingualText kMessageWriteFailure = {
+    {L"Failed to write the file.", L"ファイルの書き込みに失敗しました。"}};
 const BilingualText kCaptionError = {{L"Error", L"エラー"}};
 const BilingualText kUntitled = {{L"untitled", L"無題"}};
 const BilingualText kTitleUnsaved = {{L"(unsaved)", L"(未保存)"}};

@@ -71,6 +71,7 @@ extern const BilingualText kDialogSaveAsTitle;
 extern const BilingualText kDialogExportTitle;
 extern const BilingualText kMessageSaveChanges;
 extern const BilingualText kMessageReadFailure;
+extern const BilingualText kMessageWriteFailure;  // followed by the reason the system gave
 extern const BilingualText kCaptionError;
 extern const BilingualText kUntitled;      // base of the names of new designs
 extern const BilingualText kTitleUnsaved;  // appended to the name of an unsaved design

@@ -4,21 +4,12 @@
 
 #include "ui/TextTables.h"
 
+// The document's copy constructor copies the design and the quality and leaves the image out.
 HistoryData::HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document)
-    : name(name), saved(saved) {
-  // Assignment, not the copy constructor: the copy constructor drops the built image.
-  sound = document;
+    : sound(document), name(name), saved(saved) {
   const wxDateTime now = wxDateTime::Now();
   time =
       wxString::Format(texts::kHistoryTimeFormat, now.GetHour(), now.GetMinute(), now.GetSecond());
 }
-
-// The document's copy constructor would drop the image; entries keep it.
-HistoryData::HistoryData(const HistoryData& other)
-    : time(other.time), name(other.name), saved(other.saved) {
-  sound = other.sound;
-}
-
-HistoryData& HistoryData::operator=(const HistoryData& other) = default;
 
 HistoryData::~HistoryData() = default;

@@ -40,7 +40,37 @@ std::vector<int> HistoryFrame::GetColumnWidths() const {
 }
 
 void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document) {
+  const long id = static_cast<long>(entries.size());
   entries.emplace_back(name, saved, document);
+  const HistoryData& entry = entries.back();
+
+  // The rows are sorted by identifier, largest first, and a new identifier is larger than
+  // every other: the new row belongs on top, so inserting it there keeps the order without
+  // sorting the whole list again.
+  const long row =
+      list->InsertItem(0, wxString::Format(texts::kHistoryIdFormat, static_cast<int>(id)));
+  list->SetItemPtrData(row, static_cast<wxUIntPtr>(id));
+  list->SetItem(row, 1, saved ? wxString(texts::kHistorySavedMark) + name : name);
+  list->SetItem(row, 2, entry.time);
+
+  // Single selection: at most one row to clear.
+  for (long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+       selected != -1;
+       selected = list->GetNextItem(selected, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    list->SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+  list->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  list->ScrollList(0, -30 * list->GetItemCount());
+}
+
+void HistoryFrame::EraseHistory() {
+  list->DeleteAllItems();
+  entries.clear();
+}
+
+const HistoryData* HistoryFrame::EntryOfRow(long row) const {
+  if (row < 0 || row >= list->GetItemCount()) return nullptr;
+  const wxUIntPtr id = list->GetItemData(row);
+  return id < entries.size() ? &entries[id] : nullptr;
 }
 
 void HistoryFrame::OnSize(wxSizeEvent& event) {

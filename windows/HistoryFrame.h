@@ -26,10 +26,16 @@ class HistoryFrame : public wxFrame {
   // Current widths of columns 0..2; a column that cannot be read is left out.
   std::vector<int> GetColumnWidths() const;
 
-  // Appends an entry: a copy of the document (its built image included), the
-  // name and the saved mark, stamped with the local time. The entry at
-  // position i has the identifier i. (Rows in the list come with the list.)
+  // Appends an entry (a copy of the document's design and quality, the name and
+  // the saved mark, stamped with the local time) and shows it as the top row,
+  // with no row selected and the top row focused. The entry at position i has
+  // the identifier i, which its row carries as item data. Takes the same time
+  // however many entries there are.
   void AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document);
+  // Removes every entry and row; the next entry has the identifier 0 again.
+  void EraseHistory();
+  // The entry a row shows, or nullptr when its item data names no entry.
+  const HistoryData* EntryOfRow(long row) const;
 
   HistoryListCtrl* list = nullptr;
   // Every entry in the order added; a deque, so adding never copies the older documents.

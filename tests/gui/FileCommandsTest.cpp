@@ -1,0 +1,698 @@
+// The file commands, dropped files, the close request, the history window and
+// the settings file on the real main window, each test in a temporary current
+// folder. File dialogs and message boxes are answered by the expectations
+// below, which also record what the program showed.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/weakref.h>
+
+#include "tests/gui/GuiTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
+#include "ui/ControlIds.h"
+#include "ui/TextTables.h"
+#include "windows/HistoryFrame.h"
+#include "windows/HistoryListCtrl.h"
+#include "windows/RandomFrame.h"
+
+namespace {
+
+using gmxio::GralmixSound;
+
+// What a file dialog or message box showed.
+struct Shown {
+  wxString title;      // file dialog title or message box caption
+  wxString text;       // file name proposed, or the message
+  wxString directory;  // file dialogs
+  wxString wildcard;
+  long style = 0;
+  wxString name;
+};
+
+class FileAnswer : public wxExpectModalBase<wxFileDialog, FileAnswer> {
+ public:
+  FileAnswer(const wxString& path, int id, Shown* shown) : path_(path), id_(id), shown_(shown) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override {
+    if (shown_ != nullptr)
+      *shown_ = {dialog->GetMessage(),
+                 dialog->HasFlag(wxFD_MULTIPLE) ? wxString() : dialog->GetFilename(),
+                 dialog->GetDirectory(),
+                 dialog->GetWildcard(),
+                 dialog->GetWindowStyle(),
+                 dialog->GetName()};
+    if (!path_.empty()) dialog->SetPath(path_);
+    return id_;
+  }
+
+ private:
+  wxString path_;
+  int id_;
+  Shown* shown_;
+};
+
+class MessageAnswer : public wxExpectModalBase<wxMessageDialog, MessageAnswer> {
+ public:
+  MessageAnswer(int id, Shown* shown) : id_(id), shown_(shown) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    if (shown_ != nullptr) {
+      shown_->title = dialog->GetCaption();
+      shown_->text = dialog->GetMessage();
+      shown_->style = dialog->GetMessageDialogStyle();
+    }
+    return id_;
+  }
+
+ private:
+  int id_;
+  Shown* shown_;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A design with `layers` enabled sine layers of the given frequency.
+GralmixSound Design(int layers, double frequency = 440.0) {
+  GralmixSound sound;
+  sound.sampleCount = 4410;
+  for (int layer = 0; layer < layers; ++layer) {
+    sound.layerEnabled[layer] = true;
+    sound.layers[layer].main = {1, false, frequency * (layer + 1), 100.0, 0.0};
+  }
+  return sound;
+}
+
+// A disk that takes no more bytes while it lives, as a full one would.
+class ScopedFullDisk {
+ public:
+  ScopedFullDisk() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old_;
+    tiny.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~ScopedFullDisk() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int) = nullptr;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+    dir = folder.path();
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+
+  // Builds the main window (reading the settings) and runs its first idle pass.
+  void Start() {
+    frame = new MainFrame("Kestrune");
+    Idle();
+  }
+  static void Idle() { wxTheApp->ProcessIdle(); }
+  void Menu(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+  }
+  // An edit that is built, so the design is unsaved.
+  void EditAndBuild(int wave = 2) {
+    frame->waveTypeSelectors[0]->SetSelection(wave);
+    frame->layerEnableChecks[0]->SetValue(true);
+    frame->pendingActions = MainFrame::BuildIfChanged;
+    Idle();
+    Idle();
+    ASSERT_FALSE(frame->saved);
+  }
+  void Drop(const std::vector<wxString>& paths) {
+    auto* files = new wxString[paths.size()];
+    for (std::size_t i = 0; i < paths.size(); ++i) files[i] = paths[i];
+    wxDropFilesEvent event(wxEVT_DROP_FILES, static_cast<int>(paths.size()), files);
+    frame->ProcessWindowEvent(event);
+  }
+  std::string WriteDesign(const std::string& name, const GralmixSound& design) {
+    const std::string path = dir + "/" + name;
+    GralmixSound copy = design;
+    EXPECT_TRUE(copy.Save(path));
+    return path;
+  }
+  // Rows of the history list from top to bottom as "id name".
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    wxListCtrl* list = frame->historyFrame->list;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      rows.push_back(wxString::Format("%ld %s", static_cast<long>(list->GetItemData(row)),
+                                      list->GetItemText(row, 1))
+                         .utf8_string());
+    return rows;
+  }
+  void SelectRow(long row) {
+    frame->historyFrame->list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
+  void SelectEntry(long id) {
+    wxListCtrl* list = frame->historyFrame->list;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      if (static_cast<long>(list->GetItemData(row)) == id) return SelectRow(row);
+    ADD_FAILURE() << "no row for entry " << id;
+  }
+  std::size_t HistorySize() const { return frame->historyFrame->entries.size(); }
+
+  guitest::ScopedTempCurrentFolder folder;
+  std::string dir;
+  gmxio::AudioDeviceLog log;
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) {
+  Start();
+  const GralmixSound design = Design(2, 330.0);
+  const std::string good = WriteDesign("bell.gralmix", design);
+  std::vector<std::uint8_t> bytes;
+  GralmixSound(design).Write(bytes);
+  std::ofstream(dir + "/notdesign.gralmix") << "this is not a design";
+  std::ofstream(dir + "/truncated.gralmix", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size() / 2);
+
+  for (const char* bad : {"notdesign.gralmix", "truncated.gralmix", "missing.gralmix"}) {
+    SCOPED_TRACE(bad);
+    EditAndBuild();
+    const GralmixSound before = frame->editedDesign;
+    const wxString folderBefore = frame->workFolder;
+    Shown shown;
+    wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_NO, nullptr),
+                  FileAnswer(dir + "/" + bad, wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
+    EXPECT_EQ(shown.title, "Error");
+    EXPECT_EQ(shown.text, "Failed to read the file.");
+    Idle();
+    EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, before));
+    EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
+    EXPECT_EQ(frame->workFolder, folderBefore);
+  }
+
+  frame->workFolder = "/";
+  Shown dialog;
+  wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_NO, nullptr),
+                FileAnswer(good, wxID_OK, &dialog));
+  EXPECT_EQ(dialog.title, "Select *.gralmix");
+  EXPECT_EQ(dialog.directory, "/");
+  EXPECT_EQ(dialog.text, "");
+  EXPECT_EQ(dialog.wildcard, "vorlak noise (*.gralmix)|*.gralmix");
+  EXPECT_EQ(dialog.style & (wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_MULTIPLE),
+            wxFD_OPEN | wxFD_CHANGE_DIR);
+  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::ForceBuild | MainFrame::MarkSaved));
+  Idle();
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, design));
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_EQ(frame->workFolder, dir);
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
+  EXPECT_EQ(Rows().front(), wxString::Format("%zu *bell.gralmix", HistorySize() - 1));
+}
+
+TEST_F(FileCommandsTest, SaveOfAnUntitledDesignGoesThroughSaveAsAndSaveRewritesTheSameFile) {
+  Start();
+  EditAndBuild();
+  Shown shown;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), FileAnswer("", wxID_CANCEL, &shown));
+  EXPECT_EQ(shown.title, "Save");
+  EXPECT_EQ(shown.text, "untitled1.gralmix");
+  EXPECT_EQ(shown.directory, dir);
+  EXPECT_EQ(shown.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+  EXPECT_FALSE(frame->saved);
+  EXPECT_EQ(HistorySize(), 1u);  // the build's entry only
+
+  std::filesystem::create_directory(dir + "/sub");
+  const std::string path = dir + "/sub/bell.gralmix";
+  wxTEST_DIALOG(EXPECT_TRUE(frame->SaveDesign()), FileAnswer(path, wxID_OK, nullptr));
+  EXPECT_TRUE(frame->saved);
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_EQ(frame->workFolder, dir + "/sub");
+  GralmixSound reread;
+  reread.Load(path);
+  EXPECT_TRUE(GralmixSound::SameDesign(reread, frame->editedDesign));
+  EXPECT_EQ(Rows().front(), "1 *bell.gralmix");
+
+  // A named design: Save writes the same file again, without a dialog.
+  EditAndBuild(3);
+  EXPECT_TRUE(frame->SaveDesign());
+  reread = GralmixSound();
+  reread.Load(path);
+  EXPECT_EQ(reread.layers[0].main.type, 3);
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
+}
+
+TEST_F(FileCommandsTest, AWriteThatFailsIsReportedAndLeavesTheDesignUnsavedAndTheOldFileIntact) {
+  Start();
+  const std::string path = WriteDesign("bell.gralmix", Design(1));
+  ASSERT_TRUE(frame->OpenDesignFile(path));
+  Idle();
+  EditAndBuild();
+  const std::string old = Slurp(path);
+  const std::size_t entries = HistorySize();
+
+  struct Case {
+    const char* what;
+    std::function<bool()> command;
+  };
+  const Case cases[] = {
+      {"Save", [&] { return frame->SaveDesign(); }},
+      {"Save As",
+       [&] {
+         bool ok = true;
+         wxTEST_DIALOG(ok = frame->SaveDesignAs(), FileAnswer(path, wxID_OK, nullptr),
+                       MessageAnswer(wxID_OK, nullptr));
+         return ok;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown shown;
+    bool ok = true;
+    if (std::string(c.what) == "Save") {
+      ScopedFullDisk full;
+      wxTEST_DIALOG(ok = c.command(), MessageAnswer(wxID_OK, &shown));
+    } else {
+      ScopedFullDisk full;
+      ok = c.command();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(frame->saved);
+    EXPECT_EQ(HistorySize(), entries);
+    EXPECT_EQ(Slurp(path), old);
+    if (!shown.text.empty()) {
+      EXPECT_EQ(shown.title, "Error");
+      EXPECT_TRUE(shown.text.StartsWith("Failed to write the file.\n")) << shown.text;
+      EXPECT_GT(shown.text.length(),
+                wxString("Failed to write the file.\n").length() + path.size());
+    }
+  }
+
+  // A folder that is gone.
+  frame->workFolder = wxString(dir + "/gone");
+  Shown shown;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), MessageAnswer(wxID_OK, &shown));
+  EXPECT_TRUE(shown.text.StartsWith("Failed to write the file."));
+  EXPECT_FALSE(frame->saved);
+
+  // Closing through Save As that fails keeps the window open.
+  {
+    ScopedFullDisk full;
+    wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_YES, nullptr),
+                  FileAnswer(path, wxID_OK, nullptr), MessageAnswer(wxID_OK, nullptr));
+  }
+  guitest::ProcessPendingEvents();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(std::filesystem::file_size(dir + "/settings.ini"), 0u);
+}
+
+TEST_F(FileCommandsTest, ExportProposesANameFromTheDocumentNameAndWritesTheBuiltSound) {
+  Start();
+  const struct {
+    const char* documentName;
+    const char* proposed;
+  } cases[] = {
+      {"<untitled3>", "untitled3.wav"},     {"bell.gralmix", "bell.wav"}, {"abc", "abc.wav"},
+      {"abcdefgh.gralmix", "abcdefgh.wav"}, {"abcdefgh", ".wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.documentName);
+    EXPECT_EQ(MainFrame::ProposedWaveFileName(c.documentName), c.proposed);
+  }
+  EXPECT_EQ(MainFrame::ProposedDesignFileName("<untitled3>"), "untitled3.gralmix");
+  EXPECT_EQ(MainFrame::ProposedDesignFileName("bell.gralmix"), "bell.gralmix");
+  {
+    guitest::ScopedLanguage japanese(texts::kJapanese);
+    EXPECT_EQ(MainFrame::ProposedDesignFileName(
+                  wxString::Format(texts::kUntitledNameFormat, texts::Tr(texts::kUntitled), 1)),
+              wxString::FromUTF8("無題1.gralmix"));
+  }
+
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(3))));
+  Idle();
+  Shown shown;
+  const std::string wav = dir + "/out.wav";
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportWave()), FileAnswer(wav, wxID_OK, &shown));
+  EXPECT_EQ(shown.title, "Export wave");
+  EXPECT_EQ(shown.text, "bell.wav");
+  EXPECT_EQ(shown.directory, "");
+  EXPECT_EQ(shown.wildcard, "wave file (*.wav)|*.wav");
+  EXPECT_EQ(shown.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  // The same bytes as a document of that design and quality exports.
+  GralmixSound reference = Design(3);
+  ASSERT_TRUE(reference.ExportWav(dir + "/reference.wav"));
+  EXPECT_EQ(Slurp(wav), Slurp(dir + "/reference.wav"));
+  EXPECT_TRUE(frame->saved);
+  EXPECT_EQ(HistorySize(), 1u);
+
+  // A cancelled dialog writes nothing; a refused write is reported.
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportWave()), FileAnswer("", wxID_CANCEL, nullptr));
+  ScopedFullDisk full;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportWave()), FileAnswer(dir + "/full.wav", wxID_OK, nullptr),
+                MessageAnswer(wxID_OK, nullptr));
+}
+
+TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTheDesign) {
+  Start();
+  const std::string three = WriteDesign("three.gralmix", Design(3));
+  const std::string one = WriteDesign("one.gralmix", Design(1));
+  const std::string upper = WriteDesign("BELL.GRALMIX", Design(2));
+  const std::string bell = WriteDesign("bell.gralmix", Design(2, 550.0));
+  std::ofstream(dir + "/broken.gralmix") << "broken";
+  std::ofstream(dir + "/notes.txt") << "notes";
+  EditAndBuild();
+  const GralmixSound before = frame->editedDesign;
+  frame->historyFrame->EraseHistory();
+
+  // The dialog (the toolkit's test hook cannot choose several files in it): cancelled, it
+  // changes nothing; accepted, the history window shows.
+  Shown shown;
+  wxTEST_DIALOG(Menu(ctlid::kMultiOpen), FileAnswer("", wxID_CANCEL, &shown));
+  EXPECT_EQ(shown.title, "Select *.gralmix");
+  EXPECT_EQ(shown.directory, dir);
+  EXPECT_EQ(shown.style & (wxFD_OPEN | wxFD_MULTIPLE | wxFD_CHANGE_DIR), wxFD_OPEN | wxFD_MULTIPLE);
+  EXPECT_FALSE(frame->historyFrame->IsShown());
+  wxTEST_DIALOG(Menu(ctlid::kMultiOpen), FileAnswer("", wxID_OK, nullptr));
+  EXPECT_TRUE(frame->historyFrame->IsShown());
+  EXPECT_TRUE(frame->historyMenuItem->IsChecked());
+  frame->historyFrame->Hide();
+  frame->historyMenuItem->Check(false);
+
+  struct Case {
+    std::vector<wxString> files;
+    std::vector<std::string> newRows;  // top first
+    wxString skippedMessage;           // empty: no message
+  };
+  const Case cases[] = {
+      {{three, one}, {"1 *one.gralmix", "0 *three.gralmix"}, ""},
+      {{upper, bell}, {"2 *bell.gralmix"}, ""},
+      {{dir + "/notes.txt", upper}, {}, ""},
+      {{three, dir + "/broken.gralmix", dir + "/missing.gralmix", one},
+       {"4 *one.gralmix", "3 *three.gralmix"},
+       "Failed to read the file.\nbroken.gralmix\nmissing.gralmix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front().utf8_string());
+    const std::size_t before = HistorySize();
+    Shown shown;
+    if (c.skippedMessage.empty())
+      Drop(c.files);
+    else
+      wxTEST_DIALOG(Drop(c.files), MessageAnswer(wxID_OK, &shown));
+    EXPECT_EQ(shown.text, c.skippedMessage);
+    ASSERT_EQ(HistorySize(), before + c.newRows.size());
+    const std::vector<std::string> rows = Rows();
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.newRows.size()), c.newRows);
+    EXPECT_TRUE(frame->historyFrame->IsShown());  // even when nothing was added
+  }
+  // Each file went into a fresh document.
+  EXPECT_EQ(frame->historyFrame->entries[0].sound.layerEnabled,
+            (std::array<bool, 4>{true, true, true, false}));
+  EXPECT_EQ(frame->historyFrame->entries[1].sound.layerEnabled,
+            (std::array<bool, 4>{true, false, false, false}));
+  // The edited design, its name and its mark are untouched; nothing was played.
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, before));
+  EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
+  EXPECT_EQ(frame->workFolder, dir);
+
+  // No file: nothing. One file that is not a design: the question, then nothing.
+  Drop({});
+  Shown question;
+  wxTEST_DIALOG(Drop({dir + "/notes.txt"}), MessageAnswer(wxID_NO, &question));
+  EXPECT_EQ(question.text, "The parameters have been changed. Save?");
+  EXPECT_EQ(question.title, "?");
+  EXPECT_EQ(question.style & (wxYES_NO | wxCANCEL | wxNO_DEFAULT),
+            wxYES_NO | wxCANCEL | wxNO_DEFAULT);
+  EXPECT_EQ(frame->pendingActions, 0u);
+  // One design file: opened after the question.
+  wxTEST_DIALOG(Drop({wxString(bell)}), MessageAnswer(wxID_NO, nullptr));
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+}
+
+TEST_F(FileCommandsTest, NewAsksAboutUnsavedChangesAndKeepsCounting) {
+  Start();
+  EditAndBuild();
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_CANCEL, nullptr));
+  EXPECT_EQ(frame->documentName, "<untitled1>");
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_NO, nullptr));
+  EXPECT_EQ(frame->documentName, "<untitled2>");
+  Idle();
+  Menu(wxID_NEW);  // saved: no question
+  EXPECT_EQ(frame->documentName, "<untitled3>");
+  // Yes with a cancelled Save As abandons New.
+  EditAndBuild();
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_YES, nullptr),
+                FileAnswer("", wxID_CANCEL, nullptr));
+  EXPECT_EQ(frame->documentName, "<untitled3>");
+}
+
+TEST_F(FileCommandsTest, CloseWithUnsavedChangesAsksAndWritesTheSettingsOnlyWhenGranted) {
+  Start();
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(1))));
+  Idle();
+  EditAndBuild();
+  const std::string settings = dir + "/settings.ini";
+  ASSERT_EQ(std::filesystem::file_size(settings), 0u);
+
+  // Cancel, and Yes with a cancelled Save As (shown even for a named design): still open.
+  wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_CANCEL, nullptr));
+  Shown shown;
+  wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_YES, nullptr),
+                FileAnswer("", wxID_CANCEL, &shown));
+  EXPECT_EQ(shown.text, "bell.gralmix");
+  guitest::ProcessPendingEvents();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(std::filesystem::file_size(settings), 0u);
+
+  // Yes and a name: saved, settings written from the start-up folder, window gone.
+  std::filesystem::create_directory(dir + "/elsewhere");
+  std::filesystem::current_path(dir + "/elsewhere");
+  wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_YES, nullptr),
+                FileAnswer(dir + "/elsewhere/new.gralmix", wxID_OK, nullptr));
+  guitest::ProcessPendingEvents();
+  EXPECT_FALSE(frame);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/elsewhere/new.gralmix"));
+  EXPECT_EQ(std::filesystem::current_path(), dir);
+  const std::string text = Slurp(settings);
+  EXPECT_EQ(text.rfind("workdir=" + dir + "/elsewhere\r\nbuildparameter=2,44100,16\r\n", 0), 0u)
+      << text;
+}
+
+TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
+  Start();
+  // Three builds of the untitled design, an open and a build after an edit.
+  for (int wave : {1, 2, 3}) {
+    frame->waveTypeSelectors[0]->SetSelection(wave);
+    frame->layerEnableChecks[0]->SetValue(true);
+    frame->pendingActions = MainFrame::BuildIfChanged;
+    Idle();
+  }
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"2 <untitled1>", "1 <untitled1>", "0 <untitled1>"}));
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(2))));
+  Idle();
+  EditAndBuild(5);
+  EXPECT_EQ(Rows()[0], "4 bell.gralmix");
+  EXPECT_EQ(Rows()[1], "3 *bell.gralmix");
+  // Entries keep the design and its quality, not a built sound.
+  for (const HistoryData& entry : frame->historyFrame->entries) EXPECT_EQ(entry.sound.pcmSize, 0);
+  wxListCtrl* list = frame->historyFrame->list;
+  EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+  EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_FOCUSED), wxLIST_STATE_FOCUSED);
+
+  // Same name: no question, the entry's design is shown and the current result played.
+  log.calls.clear();
+  SelectRow(1);
+  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::Play | MainFrame::NoHistory));
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(2)));
+  EXPECT_EQ(HistorySize(), 5u);
+
+  // Another name with unsaved changes: the question first; Cancel does nothing.
+  EditAndBuild(6);
+  wxTEST_DIALOG(SelectEntry(0), MessageAnswer(wxID_CANCEL, nullptr));
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_EQ(frame->pendingActions, 0u);
+  // No: the entry is built and played under its name.
+  SelectRow(0);  // a different row first, so the next selection is new
+  Idle();
+  EditAndBuild(7);
+  wxTEST_DIALOG(SelectEntry(0), MessageAnswer(wxID_NO, nullptr));
+  EXPECT_EQ(frame->pendingActions,
+            unsigned(MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory));
+  EXPECT_EQ(frame->documentName, "<untitled1>");
+  const std::size_t entries = HistorySize();
+  Idle();
+  EXPECT_EQ(frame->editedDesign.layers[0].main.type, 1);
+  EXPECT_GT(frame->result.pcmSize, 0);  // rebuilt
+  EXPECT_EQ(HistorySize(), entries);    // a recall adds no entry
+
+  // Erase: no rows, identifiers start again.
+  Menu(ctlid::kEraseHistory);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EditAndBuild(8);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0 <untitled1>"}));
+}
+
+TEST_F(FileCommandsTest, SettingsComeBackAtTheNextStart) {
+  // First run: an empty file, defaults, the window centred.
+  Start();
+  EXPECT_EQ(std::filesystem::file_size(dir + "/settings.ini"), 0u);
+  EXPECT_EQ(frame->buildChannels, 2);
+  EXPECT_EQ(frame->buildSamplesPerSecond, 44100);
+  EXPECT_EQ(frame->buildBitsPerSample, 16);
+  EXPECT_EQ(frame->workFolder, dir);
+  const std::vector<int> defaultWidths = frame->historyFrame->GetColumnWidths();
+  EXPECT_EQ(defaultWidths.size(), 3u);
+
+  // A run that changes everything, then closes.
+  std::filesystem::create_directory(dir + "/sounds");
+  frame->workFolder = dir + "/sounds";
+  frame->buildChannels = gmxio::GMXCHANNEL_MONO;
+  frame->buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
+  frame->buildBitsPerSample = gmxio::GMXSAMPLEBIT_8;
+  frame->SetSize(100, 120, 900, 700);
+  frame->randomFrame->options[RandomFrame::kMain]->SetValue(false);
+  frame->randomFrame->options[RandomFrame::kPan]->SetValue(true);
+  frame->randomFrame->Move(300, 310);
+  frame->randomMenuItem->Check(true);
+  frame->randomFrame->Show();
+  frame->historyFrame->list->SetColumnWidth(1, 222);
+  frame->historyFrame->SetSize(400, 410, 320, 330);
+  guitest::ProcessPendingEvents();
+  const wxPoint mainPos = frame->GetPosition();
+  const wxSize mainSize = frame->GetSize();
+  const wxPoint historyPos = frame->historyFrame->GetPosition();
+  const wxSize historySize = frame->historyFrame->GetSize();
+  const wxPoint randomPos = frame->randomFrame->GetPosition();
+  std::array<bool, 5> checks{};
+  for (int i = 0; i < 5; ++i) checks[i] = frame->randomFrame->options[i]->GetValue();
+  frame->Close();
+  guitest::ProcessPendingEvents();
+  ASSERT_FALSE(frame);
+
+  const std::string text = Slurp(dir + "/settings.ini");
+  std::vector<std::string> keys;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    keys.push_back(text.substr(start, text.find('=', start) - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"workdir", "buildparameter", "maximize", "mainpos",
+                                            "mainsize", "randomcheck", "randompos", "random",
+                                            "historycolumnswidth", "historypos", "historysize",
+                                            "history"}));
+
+  Start();
+  EXPECT_EQ(frame->workFolder, dir + "/sounds");
+  EXPECT_EQ(frame->buildChannels, 1);
+  EXPECT_EQ(frame->buildSamplesPerSecond, 22050);
+  EXPECT_EQ(frame->buildBitsPerSample, 8);
+  EXPECT_EQ(frame->GetPosition(), mainPos);
+  EXPECT_EQ(frame->GetSize(), mainSize);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->randomFrame->options[i]->GetValue(), checks[i]);
+  EXPECT_EQ(frame->randomFrame->GetPosition(), randomPos);
+  EXPECT_TRUE(frame->randomFrame->IsShown());
+  EXPECT_TRUE(frame->randomMenuItem->IsChecked());
+  EXPECT_EQ(frame->historyFrame->GetColumnWidths(),
+            (std::vector<int>{defaultWidths[0], 222, defaultWidths[2]}));
+  EXPECT_EQ(frame->historyFrame->GetPosition(), historyPos);
+  EXPECT_EQ(frame->historyFrame->GetSize(), historySize);
+  EXPECT_FALSE(frame->historyFrame->IsShown());
+}
+
+TEST_F(FileCommandsTest, SettingsThatCannotBeUsedKeepTheirDefaults) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  struct Case {
+    std::string file;
+    int channels, rate, bits;
+    bool centred;
+    bool workdirIsStartup;
+  };
+  const Case cases[] = {
+      {"buildparameter=1,48000,8\r\n", 1, 44100, 8, true, true},
+      {"buildparameter=3,11025,24\r\nworkdir=/no/such/folder\r\n", 2, 11025, 16, true, true},
+      {"mainpos=-20,-30\r\nrandompos=-1,5\r\nhistorypos=5,-1\r\n", 2, 44100, 16, true, true},
+      // Beyond every screen.
+      {wxString::Format("mainpos=%d,%d\r\n", screen.GetRight() + 100, screen.GetBottom() + 100)
+           .utf8_string(),
+       2, 44100, 16, true, true},
+      {"mainpos=7,9\r\nworkdir=/\r\n", 2, 44100, 16, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir + "/settings.ini", std::ios::binary) << c.file;
+    Start();
+    EXPECT_EQ(frame->buildChannels, c.channels);
+    EXPECT_EQ(frame->buildSamplesPerSecond, c.rate);
+    EXPECT_EQ(frame->buildBitsPerSample, c.bits);
+    const wxRect r = frame->GetRect();
+    const wxPoint centred = screen.GetPosition() + (screen.GetSize() - r.GetSize()) / 2;
+    if (c.centred)
+      EXPECT_EQ(r.GetPosition(), centred);
+    else
+      EXPECT_EQ(r.GetPosition(), wxPoint(7, 9));
+    EXPECT_EQ(frame->workFolder, c.workdirIsStartup ? wxString(dir) : wxString("/"));
+    frame->Destroy();
+    guitest::ProcessPendingEvents();
+  }
+}
+
+TEST_F(FileCommandsTest, AWindowClosedMaximizedOpensMaximizedWithItsNormalPlacement) {
+  std::ofstream(dir + "/settings.ini", std::ios::binary)
+      << "maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n";
+  Start();
+  guitest::ProcessPendingEvents();
+  // Maximizing is the window manager's work.
+  if (!frame->IsMaximized()) GTEST_SKIP() << "no window manager maximizes windows here";
+  frame->Close();
+  guitest::ProcessPendingEvents();
+  const std::string text = Slurp(dir + "/settings.ini");
+  EXPECT_NE(text.find("maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n"), std::string::npos)
+      << text;
+}
+
+}  // namespace
