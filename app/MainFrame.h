@@ -195,7 +195,7 @@ class MainFrame : public wxFrame {
   // The unsaved-changes question: wxID_YES, wxID_NO or wxID_CANCEL.
   int AskSaveQuestion();
   // A file that could not be written, with the reason.
-  void ReportWriteFailure(const wxString& path, const wxString& reason);
+  void ReportWriteFailure(const gmxio::FileResult& failure);
 
   // Menu commands.
   void OnOpen(wxCommandEvent& event);

@@ -1,7 +1,5 @@
 #include "app/MainFrame.h"
 
-#include <cerrno>
-#include <cstring>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -61,11 +59,6 @@ wxString FileNameOf(const wxString& path) {
   return extension.empty() ? base : base + "." + extension;
 }
 
-// The text the system gives for the last failed call.
-wxString LastSystemError() {
-  return errno != 0 ? wxString::FromUTF8(std::strerror(errno)) : wxString();
-}
-
 }  // namespace
 
 bool MainFrame::IsUntitledName(const wxString& name, wxString* captured) {
@@ -110,9 +103,10 @@ bool MainFrame::AskSaveChanges() {
   }
 }
 
-void MainFrame::ReportWriteFailure(const wxString& path, const wxString& reason) {
-  wxString message = Tr(texts::kMessageWriteFailure) + "\n" + path;
-  if (!reason.empty()) message += "\n" + reason;
+void MainFrame::ReportWriteFailure(const gmxio::FileResult& failure) {
+  wxString message = Tr(texts::kMessageWriteFailure);
+  const std::string reason = failure.message();
+  if (!reason.empty()) message += "\n" + wxString::FromUTF8(reason);
   wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
   box.ShowModal();
 }
@@ -139,9 +133,8 @@ bool MainFrame::OpenDesignFile(const wxString& path) {
 bool MainFrame::SaveDesign() {
   if (IsUntitledName(documentName)) return SaveDesignAs();
   const wxString path = wxFileName(workFolder, documentName).GetFullPath();
-  errno = 0;
-  if (!editedDesign.Save(ToDocumentPath(path))) {
-    ReportWriteFailure(path, LastSystemError());
+  if (const gmxio::FileResult written = editedDesign.Save(ToDocumentPath(path)); !written) {
+    ReportWriteFailure(written);
     return false;
   }
   saved = true;
@@ -156,9 +149,8 @@ bool MainFrame::SaveDesignAs() {
                       wxDefaultSize, "filedlg");
   if (dialog.ShowModal() != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
-  errno = 0;
-  if (!editedDesign.Save(ToDocumentPath(path))) {
-    ReportWriteFailure(path, LastSystemError());
+  if (const gmxio::FileResult written = editedDesign.Save(ToDocumentPath(path)); !written) {
+    ReportWriteFailure(written);
     return false;
   }
   saved = true;
@@ -177,9 +169,8 @@ bool MainFrame::ExportWave() {
                       "filedlg");
   if (dialog.ShowModal() != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
-  errno = 0;
-  if (!result.ExportWav(ToDocumentPath(path))) {
-    ReportWriteFailure(path, LastSystemError());
+  if (const gmxio::FileResult written = result.ExportWav(ToDocumentPath(path)); !written) {
+    ReportWriteFailure(written);
     return false;
   }
   return true;

@@ -271,8 +271,7 @@ bool SettingsFile::Read(const std::string& path, SettingsFile& settings, std::st
 
 bool SettingsFile::Write(const std::string& path, std::string& reason) const {
   const std::string text = Format();
-  errno = 0;
-  if (gmxio::AtomicFile::Write(path, text.data(), text.size())) return true;
-  reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
-  return false;
+  const gmxio::FileResult written = gmxio::AtomicFile::Write(path, text.data(), text.size());
+  if (!written) reason = written.message();
+  return written.ok();
 }

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -292,41 +291,31 @@ TEST_F(FileCommandsTest, AWriteThatFailsIsReportedAndLeavesTheDesignUnsavedAndTh
   const std::string old = Slurp(path);
   const std::size_t entries = HistorySize();
 
-  struct Case {
+  // Save of the named design and Save As onto the same file, on a disk that takes no more bytes.
+  const struct {
     const char* what;
-    std::function<bool()> command;
-  };
-  const Case cases[] = {
-      {"Save", [&] { return frame->SaveDesign(); }},
-      {"Save As",
-       [&] {
-         bool ok = true;
-         wxTEST_DIALOG(ok = frame->SaveDesignAs(), FileAnswer(path, wxID_OK, nullptr),
-                       MessageAnswer(wxID_OK, nullptr));
-         return ok;
-       }},
-  };
-  for (const Case& c : cases) {
+    bool saveAs;
+  } cases[] = {{"Save", false}, {"Save As", true}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Shown shown;
     bool ok = true;
-    if (std::string(c.what) == "Save") {
+    {
       ScopedFullDisk full;
-      wxTEST_DIALOG(ok = c.command(), MessageAnswer(wxID_OK, &shown));
-    } else {
-      ScopedFullDisk full;
-      ok = c.command();
+      if (c.saveAs) {
+        wxTEST_DIALOG(ok = frame->SaveDesignAs(), FileAnswer(path, wxID_OK, nullptr),
+                      MessageAnswer(wxID_OK, &shown));
+      } else {
+        wxTEST_DIALOG(ok = frame->SaveDesign(), MessageAnswer(wxID_OK, &shown));
+      }
     }
     EXPECT_FALSE(ok);
+    EXPECT_EQ(shown.title, "Error");
+    EXPECT_EQ(shown.text, "Failed to write the file.\nFile too large");  // the system's reason
     EXPECT_FALSE(frame->saved);
+    EXPECT_EQ(frame->documentName, "bell.gralmix");
     EXPECT_EQ(HistorySize(), entries);
     EXPECT_EQ(Slurp(path), old);
-    if (!shown.text.empty()) {
-      EXPECT_EQ(shown.title, "Error");
-      EXPECT_TRUE(shown.text.StartsWith("Failed to write the file.\n")) << shown.text;
-      EXPECT_GT(shown.text.length(),
-                wxString("Failed to write the file.\n").length() + path.size());
-    }
   }
 
   // A folder that is gone.
