@@ -63,7 +63,8 @@ class FileAnswer : public wxExpectModalBase<wxFileDialog, FileAnswer> {
                  dialog->GetWildcard(),
                  dialog->GetWindowStyle(),
                  dialog->GetName()};
-    if (!path_.empty()) dialog->SetPath(path_);
+    // Only the toolkit's own record of the choice: the native widget, never shown, is left alone.
+    if (!path_.empty()) dialog->wxFileDialogBase::SetPath(path_);
     return id_;
   }
 

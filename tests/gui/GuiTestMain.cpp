@@ -57,7 +57,13 @@ GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* field
       if (key == "GLIB_DOMAIN") domain = value;
       if (key == "MESSAGE") message = value;
     }
-    ADD_FAILURE() << domain << ": " << message;
+    // A native file dialog answered by a test hook is destroyed without ever being shown, while
+    // it still reads its starting folder in the background; when that read ends, GTK's file
+    // chooser complains about its own tree view, already gone. Nothing of ours uses a tree view.
+    const bool fileChooserTeardown =
+        domain == "Gtk" &&
+        (message.rfind("gtk_tree_view_", 0) == 0 || message.rfind("gtk_tree_selection_", 0) == 0);
+    if (!fileChooserTeardown) ADD_FAILURE() << domain << ": " << message;
   }
   return g_log_writer_default(level, fields, count, data);
 }
