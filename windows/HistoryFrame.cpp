@@ -15,6 +15,15 @@ wxBEGIN_EVENT_TABLE(HistoryFrame, wxFrame) EVT_SIZE(HistoryFrame::OnSize)
                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
   list = new HistoryListCtrl(panel, ctlid::kHistoryList);
   list->SetSize(GetClientSize());
+  // Remembers the selected entry; the events go on to the main window.
+  list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+    selectedId = static_cast<long>(list->GetItemData(event.GetIndex()));
+    event.Skip();
+  });
+  list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+    selectedId = -1;
+    event.Skip();
+  });
 }
 
 HistoryFrame::~HistoryFrame() = default;
@@ -53,17 +62,21 @@ void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::Gralm
   list->SetItem(row, 1, saved ? wxString(texts::kHistorySavedMark) + name : name);
   list->SetItem(row, 2, entry.time);
 
-  // Single selection: at most one row to clear.
-  for (long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-       selected != -1;
-       selected = list->GetNextItem(selected, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-    list->SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+  // Single selection: at most one row to clear, found without searching the list. Rows hold the
+  // identifiers count-1 down to 0 in order, so the identifier gives the row.
+  if (selectedId >= 0 && selectedId < id) {
+    const long selectedRow = id - selectedId;  // one row further down since the insert
+    if (list->GetItemState(selectedRow, wxLIST_STATE_SELECTED) != 0)
+      list->SetItemState(selectedRow, 0, wxLIST_STATE_SELECTED);
+  }
+  selectedId = -1;
   list->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
   list->ScrollList(0, -30 * list->GetItemCount());
 }
 
 void HistoryFrame::EraseHistory() {
   list->DeleteAllItems();
+  selectedId = -1;
   entries.clear();
 }
 

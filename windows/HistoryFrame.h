@@ -42,6 +42,8 @@ class HistoryFrame : public wxFrame {
   std::deque<HistoryData> entries;
 
  private:
+  long selectedId = -1;  // identifier of the entry whose row is selected, or -1
+
   void OnSize(wxSizeEvent& event);
   void OnClose(wxCloseEvent& event);
 

@@ -549,6 +549,7 @@ TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
   SelectRow(0);  // a different row first, so the next selection is new
   Idle();
   EditAndBuild(7);
+  EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);  // a new entry
   wxTEST_DIALOG(SelectEntry(0), MessageAnswer(wxID_NO, nullptr));
   EXPECT_EQ(frame->pendingActions,
             unsigned(MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory));
