@@ -28,6 +28,7 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
+#include "engine/DesignLimits.h"
 #include "resources/ResourceImages.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
@@ -39,6 +40,8 @@ using texts::Tr;
 using namespace mainframe_detail;
 
 // The window's layout: menus, layer pages, bottom row, identifier ranges.
+
+using Limits = noise::DesignLimits;
 
 namespace {
 
@@ -154,7 +157,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap);
     flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap);
     frequencyFields[k] = MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
-                                         44100.0, 440.0, 0.1, 1);
+                                         Limits::kMaxFrequency, 440.0, 0.1, 1);
     sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap);
     mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -166,12 +169,12 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
     volumeRow->Add(MakeLabel(page, texts::kLabelVolume), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, 200.0,
-                                      50.0, 0.1, 1);
+    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0,
+                                      Limits::kMaxVolume, 50.0, 0.1, 1);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
     volumeRow->Add(MakeLabel(page, texts::kLabelOffset), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP,
-                                      0.0, 100.0, 0.0, 0.1, 1);
+                                      0.0, Limits::kMaxOffset, 0.0, 0.1, 1);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
@@ -197,7 +200,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   for (int p = 0; p < 3; ++p) {
     const int e = 3 * layer + p;
     envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
-                                            0.0, 10.0, 0.0, 0.001, 3);
+                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
@@ -214,7 +217,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* panRow = new wxBoxSizer(wxHORIZONTAL);
   auto* panLabelAndField = new wxBoxSizer(wxHORIZONTAL);
   panLabelAndField->Add(MakeLabel(page, texts::kLabelPan), 0, wxALIGN_CENTER_VERTICAL);
-  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", -100);
+  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", Limits::kMinPan);
   panLabelAndField->Add(panFields[layer], 0, wxALIGN_CENTER_VERTICAL);
   panRow->Add(panLabelAndField);
   auto* enableColumn = new wxBoxSizer(wxVERTICAL);
@@ -261,8 +264,8 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
 
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
   lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-  lengthField =
-      MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0, 10.0, 1.0, 0.1, 2);
+  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
+                                Limits::kDocumentMaxSeconds, 1.0, 0.1, 2);
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 

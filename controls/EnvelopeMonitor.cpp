@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 
 #include "document/GralmixSound.h"
+#include "engine/DesignLimits.h"
 
 namespace {
 const wxColour kEnvelope(255, 128, 0);
@@ -35,7 +36,7 @@ void EnvelopeMonitor::SetEnvelope(const std::vector<int>& newLevels,
   if (newLevels.size() != kPointCount || newTimes.size() != kPointCount) return;
   for (int i = 0; i < kPointCount; ++i) {
     levels[i] = std::clamp(newLevels[i], 0, 100);
-    times[i] = std::clamp(newTimes[i], 0.0, 10.0);
+    times[i] = std::clamp(newTimes[i], 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
   }
 }
 
@@ -135,7 +136,7 @@ void EnvelopeMonitor::MoveMark(const wxPoint& pointer) {
   const double rate = sound != nullptr ? sound->samplesPerSecond : 0;
   if (rate > 0) {
     const double moved = static_cast<double>(pointer.x - pressPoint.x) * zoom / rate;
-    times[i] = std::clamp(savedTime + moved, 0.0, 10.0);
+    times[i] = std::clamp(savedTime + moved, 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
   }
   Refresh(false);
   EnvelopeMonitorEvent event(this, levels, times);

@@ -17,6 +17,8 @@
 
 #include <wx/window.h>
 
+#include "engine/DesignLimits.h"
+
 class wxDC;
 
 namespace gmxio {
@@ -27,7 +29,8 @@ class WaveformMonitor : public wxWindow {
  public:
   static constexpr std::int32_t kMinZoom = 1;
   static constexpr std::int32_t kMaxZoom = 320;
-  static constexpr std::int32_t kMaxOffset = 441000;  // 10 s at 44100 frames per second
+  // 10 s at 44100 frames per second: the document's longest sound.
+  static constexpr std::int32_t kMaxOffset = noise::DesignLimits::kDocumentMaxSampleCount;
   static const std::vector<std::int32_t>& ZoomSteps();
 
   // A child window at the default position and size, no style bits, `title` as

@@ -10,6 +10,7 @@
 #include "document/FileBytes.h"
 #include "document/SoundSharedState.h"
 #include "engine/BuildNoise.h"
+#include "engine/DesignLimits.h"
 #include "engine/DesignSource.h"
 #include "engine/EngineError.h"
 #include "engine/NoiseDesign.h"
@@ -18,13 +19,14 @@ namespace gmxio {
 
 namespace {
 
+using noise::DesignLimits;
 using noise::kDesignMagic;
-constexpr int kMaxPointLevel = 100;
-constexpr double kMaxPointTime = 10.0;
+constexpr int kMaxPointLevel = DesignLimits::kMaxEnvelopeLevel;
+constexpr double kMaxPointTime = DesignLimits::kMaxEnvelopeSeconds;
 constexpr int kMaxWaveType = noise::kWaveTypeCount - 1;
-constexpr double kMaxFrequency = 44100.0;
-constexpr double kMaxVolume = 200.0;
-constexpr double kMaxOffset = 100.0;
+constexpr double kMaxFrequency = DesignLimits::kMaxFrequency;
+constexpr double kMaxVolume = DesignLimits::kMaxVolume;
+constexpr double kMaxOffset = DesignLimits::kMaxOffset;
 
 // Layer record flags.
 constexpr std::uint8_t kHasEnvelope = 0x04;
@@ -231,7 +233,7 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
     }
 
     if (layer.pan != 0) {
-      layer.pan = std::clamp(layer.pan, -100, 100);
+      layer.pan = std::clamp(layer.pan, DesignLimits::kMinPan, DesignLimits::kMaxPan);
       out.push_back(static_cast<std::uint8_t>(layer.pan & 0xFF));
       flags |= kHasPan;
     }
@@ -283,7 +285,8 @@ void GralmixSound::Read(const std::vector<std::uint8_t>& data) {
       }
     }
     if (flags & kHasPan) {
-      layer.pan = std::clamp(static_cast<int>(static_cast<std::int8_t>(in.Byte())), -100, 100);
+      layer.pan = std::clamp(static_cast<int>(static_cast<std::int8_t>(in.Byte())),
+                             DesignLimits::kMinPan, DesignLimits::kMaxPan);
     }
     for (int k = 0; k < SoundLayer::kOscillatorCount; ++k) {
       if (flags & (kHasMain << k)) ReadOscillator(in, layer.Oscillator(k));

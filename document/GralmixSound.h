@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/FileResult.h"
+#include "engine/DesignLimits.h"
 #include "engine/PcmBytes.h"
 
 namespace gmxio {
@@ -63,9 +64,11 @@ struct SoundLayer {
 class GralmixSound {
  public:
   static constexpr int kLayerCount = 4;
-  static constexpr int kCurrentVersion = 20120418;
-  static constexpr int kSamplesPerSecond = 44100;  // the rate sample counts are counted at
-  static constexpr int kMaxSampleCount = 441000;   // 10 s, the longest the document writes
+  static constexpr int kCurrentVersion = static_cast<int>(noise::DesignLimits::kVersion);
+  // The rate sample counts are counted at.
+  static constexpr int kSamplesPerSecond = noise::DesignLimits::kSampleCountRate;
+  // 10 s, the longest the document writes (the engine itself renders up to 480000).
+  static constexpr int kMaxSampleCount = noise::DesignLimits::kDocumentMaxSampleCount;
   static constexpr int kWavHeaderSize = 46;
   static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
 

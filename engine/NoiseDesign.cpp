@@ -79,11 +79,14 @@ void ClampOscillator(Oscillator& osc) {
   // Negative types and NaNs never come from the reader; they are mended here as well so
   // that a design built in memory cannot index outside the tables.
   if (osc.type >= kWaveTypeCount || osc.type < 0) osc.type = WaveNone;
-  if (osc.frequency > 44100.0f) osc.frequency = 44100.0f;
+  constexpr float kMaxFrequency = static_cast<float>(DesignLimits::kMaxFrequency);
+  constexpr float kMaxVolume = static_cast<float>(DesignLimits::kMaxVolume);
+  constexpr float kMaxOffset = static_cast<float>(DesignLimits::kMaxOffset);
+  if (osc.frequency > kMaxFrequency) osc.frequency = kMaxFrequency;
   if (!(osc.frequency > 0.0f)) osc.frequency = 0.0f;
-  if (osc.volume > 200.0f) osc.volume = 200.0f;
+  if (osc.volume > kMaxVolume) osc.volume = kMaxVolume;
   if (!(osc.volume > 0.0f)) osc.volume = 0.0f;
-  if (osc.offset > 100.0f) osc.offset = 100.0f;
+  if (osc.offset > kMaxOffset) osc.offset = kMaxOffset;
   if (!(osc.offset > 0.0f)) osc.offset = 0.0f;
 }
 
@@ -143,17 +146,22 @@ void NoiseDesign::Release() {
 }
 
 void NoiseDesign::Clamp() {
-  if (sampleCount > kMaxSampleCount) sampleCount = kMaxSampleCount;
+  if (sampleCount > DesignLimits::kEngineMaxSampleCount) {
+    sampleCount = DesignLimits::kEngineMaxSampleCount;
+  }
   for (NoiseLayer& layer : layers) {
     if (!layer.enabled) continue;
     for (EnvelopePoint& point : layer.envelope) {
-      if (point.x > 10000) point.x = 10000;
+      if (point.x > DesignLimits::kMaxEnvelopeMilliseconds) {
+        point.x = DesignLimits::kMaxEnvelopeMilliseconds;
+      }
       if (point.x < 0) point.x = 0;
-      if (point.level > 100) point.level = 100;
+      if (point.level > DesignLimits::kMaxEnvelopeLevel)
+        point.level = DesignLimits::kMaxEnvelopeLevel;
       if (point.level < 0) point.level = 0;
     }
-    if (layer.pan < -100) layer.pan = -100;
-    if (layer.pan > 100) layer.pan = 100;
+    if (layer.pan < DesignLimits::kMinPan) layer.pan = DesignLimits::kMinPan;
+    if (layer.pan > DesignLimits::kMaxPan) layer.pan = DesignLimits::kMaxPan;
     ClampOscillator(layer.main);
     ClampOscillator(layer.fm);
     ClampOscillator(layer.volume);

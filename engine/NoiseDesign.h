@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "DesignLimits.h"
+
 namespace noise {
 
 class DesignSource;
@@ -50,8 +52,7 @@ enum ResultCode : int {
 };
 
 constexpr char kDesignMagic[8] = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'};
-constexpr std::uint32_t kDesignVersion = 20120418;
-constexpr std::int32_t kMaxSampleCount = 480000;
+constexpr std::uint32_t kDesignVersion = DesignLimits::kVersion;
 constexpr int kMaxLayers = 4;
 constexpr int kMaxEnvelopePoints = 3;
 
