@@ -119,7 +119,7 @@ void SoundKeyboard::OnLeftDown(wxMouseEvent& event) {
   if (!pressed) {
     pressed = true;
     UpdateKeyUnderPointer(event.GetX());
-    if (!HasCapture()) CaptureMouse();
+    if (!HasCapture() && IsShownOnScreen()) CaptureMouse();
     Refresh(false);
   }
   if (playPending && currentKey != -1 && sound != nullptr && sound->pcmSize != 0) {

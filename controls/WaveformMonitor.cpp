@@ -21,11 +21,13 @@ const wxColour kMonoCurve(0, 230, 0);
 const wxColour kLeftCurve(13, 240, 117);
 const wxColour kRightCurve(135, 240, 0);
 
-wxFont ViewFont(bool bold = false) {
-  wxFontInfo info(10);
-  info.Family(wxFONTFAMILY_TELETYPE);
-  if (bold) info.Bold();
-  return wxFont(info);
+// The 10-point fixed-pitch font of the views, made once: making a font costs more than drawing
+// a curve. Kept for the whole run, so it never outlives the toolkit in a static destructor.
+const wxFont& ViewFont(bool bold = false) {
+  static const wxFont* const normal = new wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+  static const wxFont* const heavy =
+      new wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE).Bold());
+  return bold ? *heavy : *normal;
 }
 
 }  // namespace
@@ -210,8 +212,19 @@ void WaveformMonitor::DrawCurves(wxDC& dc, const wxSize& size) const {
   // Stretches where both channels agree show in the mono colour.
   if (!left.empty() && left.size() == right.size()) {
     dc.SetPen(wxPen(kMonoCurve, 1, wxPENSTYLE_SOLID));
-    for (std::size_t i = 0; i + 1 < left.size(); ++i)
-      if (left[i].y == right[i].y) dc.DrawLine(left[i], left[i + 1]);
+    // Segment i joins left points i and i + 1 where the channels agree at i; consecutive
+    // segments go out as one polyline.
+    std::size_t i = 0;
+    while (i + 1 < left.size()) {
+      if (left[i].y != right[i].y) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end + 1 < left.size() && left[end].y == right[end].y) ++end;
+      dc.DrawLines(static_cast<int>(end - i + 1), &left[i]);
+      i = end;
+    }
   }
 }
 
@@ -274,7 +287,8 @@ void WaveformMonitor::EndScroll(bool& rightDragging) {
 }
 
 void WaveformMonitor::CaptureOnce() {
-  if (!HasCapture()) CaptureMouse();
+  // A view on a hidden page has nothing on screen to capture for.
+  if (!HasCapture() && IsShownOnScreen()) CaptureMouse();
 }
 
 void WaveformMonitor::ReleaseIfCaptured() {

@@ -19,6 +19,7 @@
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
+#include "bench/gui/BusyDesign.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "document/SoundSharedState.h"
 #include "windows/HistoryFrame.h"
@@ -30,32 +31,10 @@ class BenchApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
-// 10 s, four layers, each with all three oscillators at work.
-gmxio::GralmixSound BusyDesign() {
-  gmxio::GralmixSound sound;
-  sound.sampleCount = 441000;
-  const int mains[4] = {2, 5, 4, 6};
-  const int fms[4] = {4, 1, 8, 16};
-  const int volumes[4] = {1, 8, 7, 4};
-  const int pans[4] = {-100, 50, 0, -32};
-  for (int layer = 0; layer < 4; ++layer) {
-    sound.layerEnabled[layer] = true;
-    gmxio::SoundLayer& l = sound.layers[layer];
-    l.points[0] = {true, 0.01, 100};
-    l.points[1] = {true, 5.0, 70};
-    l.points[2] = {true, 4.99, 0};
-    l.pan = pans[layer];
-    l.main = {mains[layer], false, 440.0 * (layer + 1), 100.0, 0.0};
-    l.fm = {fms[layer], layer == 1, 35.0 + layer, 200.0, 25.0};
-    l.volume = {volumes[layer], false, 3.0 + layer, 150.0, 0.0};
-  }
-  return sound;
-}
-
 // A window showing the busy design, built, with Auto Build+Play as given.
 MainFrame* MakeFrame(bool autoBuild) {
   auto* frame = new MainFrame("Kestrune");
-  frame->LoadDesignToControls(BusyDesign());
+  frame->LoadDesignToControls(bench::BusyDesign());
   frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory;
   frame->IdlePass();
   frame->autoBuildCheck->SetValue(autoBuild);
