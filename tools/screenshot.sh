@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Takes screenshots of the kestrune window under a virtual display, once in
 # English and once in Japanese ("japanese.ico" in the current folder), and
-# writes them to docs/screenshot-en.png and docs/screenshot-ja.png.
-# Usage: tools/screenshot.sh [path/to/kestrune]   (default: build/app/kestrune)
+# writes them to docs/screenshot-en.png and docs/screenshot-ja.png. The window
+# shows a real design, built, with every view drawn: the screenshot driver (the
+# window program plus a design file and a zoom for every view, given by
+# KESTRUNE_SCREENSHOT_DESIGN and KESTRUNE_SCREENSHOT_ZOOM) stands in for
+# File > Open.
+# Usage: tools/screenshot.sh [path/to/driver]
+#        (default: build/tools/screenshot/kestrune_screenshot_driver)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-BIN=$(realpath "${1:-build/app/kestrune}")
+BIN=$(realpath "${1:-build/tools/screenshot/kestrune_screenshot_driver}")
 [ -x "$BIN" ] || { echo "No program at $BIN: build first (cmake --build build)." >&2; exit 1; }
 mkdir -p docs
 export GSETTINGS_BACKEND=memory
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export NO_AT_BRIDGE=1
+export KESTRUNE_SCREENSHOT_DESIGN=${KESTRUNE_SCREENSHOT_DESIGN:-$ROOT/examples/siren.gralmix}
+export KESTRUNE_SCREENSHOT_ZOOM=${KESTRUNE_SCREENSHOT_ZOOM:-20}
 
 shoot() {  # shoot <en|ja> <output.png>
   local work
