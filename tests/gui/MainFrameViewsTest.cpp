@@ -89,6 +89,8 @@ TEST_F(MainFrameViewsTest, ControllerDragSetsOffsetVolumeAndReverse) {
   WaveformController* view = frame->waveformViews[0];
   const int h = view->GetClientSize().y;
   MoveTo(view, 100, 0);
+  EXPECT_EQ(wxWindow::FindFocus(), view);  // entering takes the focus, for the wheel
+  EXPECT_TRUE(view->mouseInside);
   Button(true);  // top row: volume 200, offset unchanged
   EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
   EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 0.0);
