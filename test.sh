@@ -17,45 +17,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== Tests"
-# One run of every test. Only the failure a retry is meant for is retried: a GUI test program that
-# could not open the virtual display says "Cannot initialise the toolkit on display" and is run
-# once more on a fresh display. Any other failure fails the run at once, so a flaky test shows.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build --output-on-failure -j"$JOBS" 2>&1 | tee "$log" || status=$?
-if [ "$status" -ne 0 ]; then
-  # Each failed test's name, then "display" when its output shows the display failure.
-  mapfile -t verdicts < <(awk '
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
-      if (name != "") print name, kind
-      name = ""
-      if ($0 ~ /\*\*\*|Failed|Not Run|Timeout|Exception/ && $0 !~ / Passed /) {
-        name = $4; kind = "other"
-      }
-      next
-    }
-    /^ *Start +[0-9]+: / { if (name != "") print name, kind; name = ""; next }
-    name != "" && /Cannot initialise the toolkit on display/ { kind = "display" }
-    END { if (name != "") print name, kind }' "$log")
-  retry=()
-  for verdict in "${verdicts[@]}"; do
-    if [ "${verdict##* }" != display ]; then
-      echo "Test failed: ${verdict% *}" >&2
-      exit 1
-    fi
-    retry+=("${verdict% *}")
-  done
-  if [ "${#retry[@]}" -eq 0 ]; then
-    echo "ctest failed without a failed test to show for it" >&2
-    exit 1
-  fi
-  echo "== Again, on a fresh display: ${retry[*]}"
-  pattern="^($(printf '%s|' "${retry[@]}" | sed 's/[][().*+?^$\\]/\\&/g; s/|$//'))\$"
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build --output-on-failure -j"$JOBS" -R "$pattern"
-fi
+./tools/ctest-under-display.sh build
 
 if [ -x tools/sanitize-and-fuzz.sh ]; then
   echo "== Sanitizers and fuzzing"

@@ -47,10 +47,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 echo "== Sanitizers: build"
 cmake --build build-asan -j"$JOBS"
 echo "== Sanitizers: run tests"
-# As in test.sh, a failing test runs once more (a GUI test program can rarely fail to reach the
-# virtual display); a sanitizer report at start-up, in a test or at exit fails both runs.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --repeat until-pass:2
+# The same rule as test.sh: only a test program that could not open the virtual display runs again.
+./tools/ctest-under-display.sh build-asan
 
 # The audio thread and the callers of the output device: a field written without the device lock
 # that the audio callback reads is a reported race.
@@ -60,10 +58,10 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_TSAN=ON -DKESTRUNE_SANITIZE=OFF -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF \
   -DKESTRUNE_FUZZ=OFF >/dev/null
 echo "== ThreadSanitizer: build the playback tests"
-cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests kestrune_audio_sdl
+cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl
 echo "== ThreadSanitizer: run the playback tests"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudio|Playback|AudioPlugin'
+  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudio|Playback|AudioPlugin|ConcurrentBuild'
 
 echo "== Fuzzing: configure build-fuzz (clang)"
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
