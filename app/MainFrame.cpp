@@ -46,43 +46,38 @@ std::uint32_t MillisecondTick() {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(wxID_OPEN, MainFrame::OnOpen) EVT_MENU(
-    ctlid::kMultiOpen, MainFrame::OnMultiOpen) EVT_MENU(wxID_SAVE, MainFrame::OnSave)
-    EVT_MENU(wxID_SAVEAS, MainFrame::OnSaveAs) EVT_MENU(ctlid::kExport, MainFrame::OnExport)
-        EVT_MENU(wxID_NEW, MainFrame::OnNew) EVT_MENU(wxID_EXIT, MainFrame::OnExit) EVT_MENU(
-            ctlid::kLayerCopy, MainFrame::OnLayerCopy) EVT_MENU(ctlid::kLayerPaste,
-                                                                MainFrame::OnLayerPaste)
-            EVT_MENU(ctlid::kRandom, MainFrame::OnRandomMenu) EVT_MENU(ctlid::kHistory,
-                                                                       MainFrame::OnHistoryMenu)
-                EVT_MENU(ctlid::kEraseHistory,
-                         MainFrame::OnEraseHistory) EVT_MENU(ctlid::kBuildQuality,
-                                                             MainFrame::OnBuildQuality)
-                    EVT_MENU(ctlid::kVersionInformation,
-                             MainFrame::OnVersionInformation) EVT_SIZE(MainFrame::OnSize)
-                        EVT_WAVEFORM_CONTROLLER_RANGE(ctlid::kWaveformViewBase,
-                                                      ctlid::kWaveformViewRangeLast,
-                                                      MainFrame::OnWaveformController)
-                            EVT_WAVEFORM_MONITOR_RANGE(ctlid::kWaveformViewBase,
-                                                       ctlid::kWaveformViewRangeLast,
-                                                       MainFrame::OnWaveformMonitor)
-                                EVT_WAVEFORM_MONITOR_RANGE(ctlid::kEnvelopeViewBase,
-                                                           ctlid::kEnvelopeViewRangeLast,
-                                                           MainFrame::OnWaveformMonitor)
-                                    EVT_WAVEFORM_MONITOR_RANGE(ctlid::kResultView,
-                                                               ctlid::kResultView,
-                                                               MainFrame::OnWaveformMonitor)
-                                        EVT_ENVELOPE_MONITOR_RANGE(ctlid::kEnvelopeViewBase,
-                                                                   ctlid::kEnvelopeViewRangeLast,
-                                                                   MainFrame::OnEnvelopeMonitor)
-                                            EVT_ENVELOPE_PAN_RANGE(ctlid::kEnvelopeViewBase,
-                                                                   ctlid::kEnvelopeViewRangeLast,
-                                                                   MainFrame::OnEnvelopePan)
-                                                EVT_IDLE(MainFrame::OnIdle)
-                                                    EVT_CLOSE(MainFrame::OnClose) EVT_DROP_FILES(
-                                                        MainFrame::OnDropFiles) wxEND_EVENT_TABLE()
-
-                                                        std::array<std::uint32_t, 4> MainFrame::
-                                                            SeedRandomState(std::uint32_t tick) {
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_MENU(wxID_OPEN, MainFrame::OnOpen)
+  EVT_MENU(ctlid::kMultiOpen, MainFrame::OnMultiOpen)
+  EVT_MENU(wxID_SAVE, MainFrame::OnSave)
+  EVT_MENU(wxID_SAVEAS, MainFrame::OnSaveAs)
+  EVT_MENU(ctlid::kExport, MainFrame::OnExport)
+  EVT_MENU(wxID_NEW, MainFrame::OnNew)
+  EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+  EVT_MENU(ctlid::kLayerCopy, MainFrame::OnLayerCopy)
+  EVT_MENU(ctlid::kLayerPaste, MainFrame::OnLayerPaste)
+  EVT_MENU(ctlid::kRandom, MainFrame::OnRandomMenu)
+  EVT_MENU(ctlid::kHistory, MainFrame::OnHistoryMenu)
+  EVT_MENU(ctlid::kEraseHistory, MainFrame::OnEraseHistory)
+  EVT_MENU(ctlid::kBuildQuality, MainFrame::OnBuildQuality)
+  EVT_MENU(ctlid::kVersionInformation, MainFrame::OnVersionInformation)
+  EVT_SIZE(MainFrame::OnSize)
+  EVT_WAVEFORM_CONTROLLER_RANGE(ctlid::kWaveformViewBase, ctlid::kWaveformViewRangeLast,
+                                MainFrame::OnWaveformController)
+  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kWaveformViewBase, ctlid::kWaveformViewRangeLast,
+                             MainFrame::OnWaveformMonitor)
+  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast,
+                             MainFrame::OnWaveformMonitor)
+  EVT_WAVEFORM_MONITOR_RANGE(ctlid::kResultView, ctlid::kResultView, MainFrame::OnWaveformMonitor)
+  EVT_ENVELOPE_MONITOR_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast,
+                             MainFrame::OnEnvelopeMonitor)
+  EVT_ENVELOPE_PAN_RANGE(ctlid::kEnvelopeViewBase, ctlid::kEnvelopeViewRangeLast,
+                         MainFrame::OnEnvelopePan)
+  EVT_IDLE(MainFrame::OnIdle)
+  EVT_CLOSE(MainFrame::OnClose)
+  EVT_DROP_FILES(MainFrame::OnDropFiles)
+wxEND_EVENT_TABLE()
+std::array<std::uint32_t, 4> MainFrame::SeedRandomState(std::uint32_t tick) {
   // Each word from the previous one, as the classic Mersenne Twister seeding.
   std::array<std::uint32_t, 4> state{};
   std::uint32_t previous = tick;

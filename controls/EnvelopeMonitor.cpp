@@ -12,7 +12,6 @@ namespace {
 const wxColour kEnvelope(255, 128, 0);
 }
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(EnvelopeMonitor, WaveformMonitor)
   EVT_PAINT(EnvelopeMonitor::OnPaint)
   EVT_LEFT_DOWN(EnvelopeMonitor::OnLeftDown)
@@ -24,9 +23,8 @@ wxBEGIN_EVENT_TABLE(EnvelopeMonitor, WaveformMonitor)
   EVT_MOUSEWHEEL(EnvelopeMonitor::OnWheel)
   EVT_MOUSE_CAPTURE_LOST(EnvelopeMonitor::OnCaptureLost)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    EnvelopeMonitor::EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
+EnvelopeMonitor::EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
     : WaveformMonitor(parent, id, title) {}
 
 EnvelopeMonitor::~EnvelopeMonitor() = default;

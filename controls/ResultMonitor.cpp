@@ -4,7 +4,6 @@
 
 #include "document/GralmixSound.h"
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(ResultMonitor, WaveformMonitor)
   EVT_PAINT(ResultMonitor::OnPaint)
   EVT_LEFT_DOWN(ResultMonitor::OnLeftDown)
@@ -15,9 +14,8 @@ wxBEGIN_EVENT_TABLE(ResultMonitor, WaveformMonitor)
   EVT_MOUSEWHEEL(ResultMonitor::OnWheel)
   EVT_MOUSE_CAPTURE_LOST(ResultMonitor::OnCaptureLost)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    ResultMonitor::ResultMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
+ResultMonitor::ResultMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
     : WaveformMonitor(parent, id, title) {}
 
 ResultMonitor::~ResultMonitor() = default;

@@ -19,7 +19,6 @@ const wxColour kUnisonPen(0, 130, 0);
 const wxColour kUnisonBrush(0, 140, 0);
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(SoundKeyboard, wxWindow)
   EVT_PAINT(SoundKeyboard::OnPaint)
   EVT_LEFT_DOWN(SoundKeyboard::OnLeftDown)
@@ -27,9 +26,8 @@ wxBEGIN_EVENT_TABLE(SoundKeyboard, wxWindow)
   EVT_MOTION(SoundKeyboard::OnMotion)
   EVT_MOUSE_CAPTURE_LOST(SoundKeyboard::OnCaptureLost)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    SoundKeyboard::SoundKeyboard(wxWindow* parent, const wxSize& size)
+SoundKeyboard::SoundKeyboard(wxWindow* parent, const wxSize& size)
     : wxWindow(parent, ctlid::kKeyboard, wxDefaultPosition, size, 0, "panel") {
   SetMinSize(size);
   SetBackgroundStyle(wxBG_STYLE_PAINT);

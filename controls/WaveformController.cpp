@@ -6,7 +6,6 @@
 
 #include "controls/WaveformControllerEvent.h"
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(WaveformController, WaveformMonitor)
   EVT_PAINT(WaveformController::OnPaint)
   EVT_LEFT_DOWN(WaveformController::OnLeftDown)
@@ -18,9 +17,8 @@ wxBEGIN_EVENT_TABLE(WaveformController, WaveformMonitor)
   EVT_MOUSEWHEEL(WaveformController::OnWheel)
   EVT_MOUSE_CAPTURE_LOST(WaveformController::OnCaptureLost)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    WaveformController::WaveformController(wxWindow* parent, wxWindowID id, const wxString& title)
+WaveformController::WaveformController(wxWindow* parent, wxWindowID id, const wxString& title)
     : WaveformMonitor(parent, id, title) {}
 
 WaveformController::~WaveformController() = default;

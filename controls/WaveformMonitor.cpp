@@ -32,15 +32,13 @@ const wxFont& ViewFont(bool bold = false) {
 
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow)
   EVT_MIDDLE_DOWN(WaveformMonitor::OnMiddleDown)
   EVT_ENTER_WINDOW(WaveformMonitor::OnEnter)
   EVT_LEAVE_WINDOW(WaveformMonitor::OnLeave)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    const std::vector<std::int32_t>& WaveformMonitor::ZoomSteps() {
+const std::vector<std::int32_t>& WaveformMonitor::ZoomSteps() {
   static const std::vector<std::int32_t> steps = {1, 5, 10, 20, 40, 80, 160, 320};
   return steps;
 }

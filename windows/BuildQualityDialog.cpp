@@ -7,17 +7,18 @@
 
 #include "ui/TextTables.h"
 
-wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog) EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)
-    EVT_BUTTON(wxID_CANCEL, BuildQualityDialog::OnCancel) wxEND_EVENT_TABLE()
-
-        namespace {
-  // A read-only selector whose initial text is entry `choice`, which selects it.
-  wxComboBox* MakeSelector(wxWindow * parent, const wxArrayString& entries, int choice) {
-    const wxString initial =
-        (choice >= 0 && choice < static_cast<int>(entries.size())) ? entries[choice] : wxString();
-    return new wxComboBox(parent, wxID_ANY, initial, wxDefaultPosition, wxDefaultSize, entries,
-                          wxCB_READONLY, wxDefaultValidator, "comboBox");
-  }
+wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog)
+  EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)
+  EVT_BUTTON(wxID_CANCEL, BuildQualityDialog::OnCancel)
+wxEND_EVENT_TABLE()
+namespace {
+// A read-only selector whose initial text is entry `choice`, which selects it.
+wxComboBox* MakeSelector(wxWindow* parent, const wxArrayString& entries, int choice) {
+  const wxString initial =
+      (choice >= 0 && choice < static_cast<int>(entries.size())) ? entries[choice] : wxString();
+  return new wxComboBox(parent, wxID_ANY, initial, wxDefaultPosition, wxDefaultSize, entries,
+                        wxCB_READONLY, wxDefaultValidator, "comboBox");
+}
 
 }  // namespace
 

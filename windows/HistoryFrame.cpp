@@ -6,10 +6,11 @@
 #include "ui/TextTables.h"
 #include "windows/HistoryListCtrl.h"
 
-wxBEGIN_EVENT_TABLE(HistoryFrame, wxFrame) EVT_SIZE(HistoryFrame::OnSize)
-    EVT_CLOSE(HistoryFrame::OnClose) wxEND_EVENT_TABLE()
-
-        HistoryFrame::HistoryFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
+wxBEGIN_EVENT_TABLE(HistoryFrame, wxFrame)
+  EVT_SIZE(HistoryFrame::OnSize)
+  EVT_CLOSE(HistoryFrame::OnClose)
+wxEND_EVENT_TABLE()
+HistoryFrame::HistoryFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : wxFrame(parent, wxID_ANY, texts::Tr(texts::kHistoryTitle), position, size, kStyle, "frame") {
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");

@@ -8,10 +8,11 @@
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 
-wxBEGIN_EVENT_TABLE(RandomFrame, wxFrame) EVT_BUTTON(wxID_CANCEL, RandomFrame::OnCloseButton)
-    EVT_CLOSE(RandomFrame::OnClose) wxEND_EVENT_TABLE()
-
-        RandomFrame::RandomFrame(wxWindow* parent)
+wxBEGIN_EVENT_TABLE(RandomFrame, wxFrame)
+  EVT_BUTTON(wxID_CANCEL, RandomFrame::OnCloseButton)
+  EVT_CLOSE(RandomFrame::OnClose)
+wxEND_EVENT_TABLE()
+RandomFrame::RandomFrame(wxWindow* parent)
     : wxFrame(parent, ctlid::kRandomGenerate, texts::Tr(texts::kRandomTitle), wxDefaultPosition,
               wxDefaultSize, kStyle, "frame") {
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -13,11 +13,12 @@
 #include "ui/TextTables.h"
 
 wxBEGIN_EVENT_TABLE(VersionInformationDialog, wxDialog)
-    EVT_BUTTON(wxID_OK, VersionInformationDialog::OnOk) wxEND_EVENT_TABLE()
-
-        const wchar_t* const VersionInformationDialog::kMakerAddress =
-            L"https://github.com/kestrune/kestrune";
-const wchar_t* const VersionInformationDialog::kKitAddress = L"https://www.libsdl.org/";
+  EVT_BUTTON(wxID_OK, VersionInformationDialog::OnOk)
+wxEND_EVENT_TABLE()
+const wchar_t* const VersionInformationDialog::kMakerAddress =
+    L"https://github.com/kestrune/kestrune";
+const wchar_t* const VersionInformationDialog::kKitAddress =
+    L"https://github.com/kestrune/kestrune/tree/main/engine";
 const wchar_t* const VersionInformationDialog::kToolkitAddress = L"https://www.wxwidgets.org/";
 
 namespace {
