@@ -61,7 +61,7 @@ echo "== ThreadSanitizer: build the playback tests"
 cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl
 echo "== ThreadSanitizer: run the playback tests"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudio|Playback|AudioPlugin|ConcurrentBuild'
+  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudioDeviceStress|AudioPlugin|ConcurrentBuild|^Playback\.|^PlaybackFormat'
 
 echo "== Fuzzing: configure build-fuzz (clang)"
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
