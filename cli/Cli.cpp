@@ -80,6 +80,15 @@ void ReportFileError(const std::string& file, const std::string& reason) {
   std::cerr << kProgramName << ": " << file << ": " << reason << '\n';
 }
 
+bool MakeOutputFolder(const std::string& value, std::filesystem::path& folder) {
+  folder = std::filesystem::u8path(value);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (std::filesystem::is_directory(folder)) return true;
+  ReportFileError(value, "cannot create the output folder" + (ec ? " (" + ec.message() + ")" : ""));
+  return false;
+}
+
 const char* UsageText() {
   return "Usage:\n"
          "  kestrune-cli render IN.gralmix -o OUT.wav [options]\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Subcommand {
 
 // Prints "kestrune-cli: FILE: REASON" on stderr.
 void ReportFileError(const std::string& file, const std::string& reason);
+
+// The --outdir folder as a path, created when missing. False, with the folder and the reason on
+// stderr, when it cannot be made.
+bool MakeOutputFolder(const std::string& value, std::filesystem::path& folder);
 
 // The build quality a command builds at: the document's default unless an option chose another.
 struct QualityChoice {

@@ -107,16 +107,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
   }
 
   fs::path folder;
-  if (toFolder) {
-    folder = fs::u8path(args.Value("--outdir"));
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) {
-      ReportFileError(args.Value("--outdir"),
-                      "cannot create the output folder" + (ec ? " (" + ec.message() + ")" : ""));
-      return kExitFileError;
-    }
-  }
+  if (toFolder && !MakeOutputFolder(args.Value("--outdir"), folder)) return kExitFileError;
 
   const bool quiet = args.Has("--quiet");
   std::vector<RenderTask> tasks;

@@ -83,14 +83,9 @@ int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
     ReportFileError(input, reason);
     return kExitFileError;
   }
-  const fs::path folder = fs::u8path(args.Value("--outdir"));
+  fs::path folder;
+  if (!MakeOutputFolder(args.Value("--outdir"), folder)) return kExitFileError;
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder)) {
-    ReportFileError(args.Value("--outdir"),
-                    "cannot create the output folder" + (ec ? " (" + ec.message() + ")" : ""));
-    return kExitFileError;
-  }
 
   const bool quiet = args.Has("--quiet");
   const std::string stem = fs::u8path(input).stem().u8string();

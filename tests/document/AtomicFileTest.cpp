@@ -85,7 +85,9 @@ TEST_P(AtomicFileTest, LinksStayLinksAndWhatIsNotAFileIsWrittenInto) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(AtomicFile::Write((dir_ / c.name).string(), data.data(), data.size()));
     EXPECT_TRUE(fs::is_symlink(dir_ / c.name));
-    if (*c.file) EXPECT_EQ(ReadFile(dir_ / c.file), data);
+    if (*c.file) {
+      EXPECT_EQ(ReadFile(dir_ / c.file), data);
+    }
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   ASSERT_TRUE(AtomicFile::Write("/dev/null", data.data(), data.size()));
@@ -111,7 +113,9 @@ TEST_P(AtomicFileTest, AReplacedFileKeepsItsModeAndOwnerANewOneFollowsTheUmask) 
   WriteFile(dir_ / "kept.wav", Bytes(10, 1));
   ASSERT_EQ(chmod((dir_ / "kept.wav").c_str(), 0741), 0);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown((dir_ / "kept.wav").c_str(), 1234, 5678), 0);
+  if (root) {
+    ASSERT_EQ(chown((dir_ / "kept.wav").c_str(), 1234, 5678), 0);
+  }
   ASSERT_TRUE(AtomicFile::Write((dir_ / "kept.wav").string(), data.data(), data.size()));
   struct stat st {};
   ASSERT_EQ(stat((dir_ / "kept.wav").c_str(), &st), 0);
