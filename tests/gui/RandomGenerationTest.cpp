@@ -172,10 +172,14 @@ TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
           EXPECT_EQ(after.frequencies[k], before.frequencies[k]) << k;
         }
       }
-      if (!drawn || !c.options[RandomFrame::kEnvelope])
-        for (int p = 0; p < 3; ++p)
+      if (!drawn || !c.options[RandomFrame::kEnvelope]) {
+        for (int p = 0; p < 3; ++p) {
           EXPECT_EQ(after.times[3 * layer + p], before.times[3 * layer + p]);
-      if (!drawn || !c.options[RandomFrame::kPan]) EXPECT_EQ(after.pans[layer], before.pans[layer]);
+        }
+      }
+      if (!drawn || !c.options[RandomFrame::kPan]) {
+        EXPECT_EQ(after.pans[layer], before.pans[layer]);
+      }
       EXPECT_EQ(frame->layerEnableChecks[layer]->GetValue(), c.layers[layer]);  // never touched
     }
   }

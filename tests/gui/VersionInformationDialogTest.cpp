@@ -173,7 +173,9 @@ TEST_F(VersionInformationDialogTest, OkEscapeAndCloseBoxEndIt) {
     dialog.Show();
     way.end(dialog);
     EXPECT_NE(dialog.endedWith, wxID_NONE);
-    if (way.what == std::string("OK")) EXPECT_EQ(dialog.endedWith, wxID_OK);
+    if (way.what == std::string("OK")) {
+      EXPECT_EQ(dialog.endedWith, wxID_OK);
+    }
   }
 }
 
