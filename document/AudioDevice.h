@@ -15,6 +15,17 @@ struct PcmFormat {
   int blockAlign = 0;
   int bytesPerSecond = 0;
 
+  // The format of interleaved frames of the given shape; block size and byte rate follow from it.
+  static PcmFormat Of(int channels, int samplesPerSecond, int bitsPerSample) {
+    PcmFormat format;
+    format.channels = channels;
+    format.samplesPerSecond = samplesPerSecond;
+    format.bitsPerSample = bitsPerSample;
+    format.blockAlign = bitsPerSample * channels / 8;
+    format.bytesPerSecond = format.blockAlign * samplesPerSecond;
+    return format;
+  }
+
   bool operator==(const PcmFormat& other) const {
     return channels == other.channels && samplesPerSecond == other.samplesPerSecond &&
            bitsPerSample == other.bitsPerSample && blockAlign == other.blockAlign &&

@@ -46,12 +46,8 @@ void GralmixSound::Play(double ratio) {
   const std::size_t length =
       std::min(static_cast<std::size_t>(pcmSize), copied - static_cast<std::size_t>(pcmOffset));
 
-  PcmFormat format;
-  format.channels = channels;
-  format.samplesPerSecond = TransposedRate(samplesPerSecond, ratio);
-  format.bitsPerSample = bitsPerSample;
-  format.blockAlign = bitsPerSample * channels / 8;
-  format.bytesPerSecond = format.blockAlign * format.samplesPerSecond;
+  const PcmFormat format =
+      PcmFormat::Of(channels, TransposedRate(samplesPerSecond, ratio), bitsPerSample);
 
   AudioDevice* device = shared.OutputDevice();
   if (device == nullptr || !device->Open(format)) return;

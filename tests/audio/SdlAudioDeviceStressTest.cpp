@@ -18,16 +18,6 @@ namespace {
 
 constexpr std::uint8_t kStale = 0xEE;  // what a buffer holds once its sound was reset
 
-PcmFormat FormatOf(int channels, int rate, int bits) {
-  PcmFormat format;
-  format.channels = channels;
-  format.samplesPerSecond = rate;
-  format.bitsPerSample = bits;
-  format.blockAlign = bits * channels / 8;
-  format.bytesPerSecond = format.blockAlign * rate;
-  return format;
-}
-
 // Sound bytes that never equal kStale.
 void FillSound(std::vector<std::uint8_t>& buffer, int round) {
   for (std::size_t i = 0; i < buffer.size(); ++i)
@@ -37,8 +27,8 @@ void FillSound(std::vector<std::uint8_t>& buffer, int round) {
 TEST(SdlAudioDeviceStress, NothingOfABufferIsReadAfterItsReset) {
   SdlDiskCapture capture("stress");
   // The device's own format (copied straight out of the buffer) and two converted ones.
-  const PcmFormat formats[] = {FormatOf(2, 44100, 16), FormatOf(1, 11025, 8),
-                               FormatOf(2, 88200, 16)};
+  const PcmFormat formats[] = {PcmFormat::Of(2, 44100, 16), PcmFormat::Of(1, 11025, 8),
+                               PcmFormat::Of(2, 88200, 16)};
   std::vector<std::uint8_t> buffer(44100 * 4);
   {
     SdlAudioDevice device;
@@ -82,7 +72,7 @@ TEST(SdlAudioDeviceStress, WaitingEndsWithTheSoundNotBefore) {
   std::vector<std::uint8_t> written;
   {
     SdlAudioDevice device;
-    ASSERT_TRUE(device.Open(FormatOf(2, 44100, 16)));
+    ASSERT_TRUE(device.Open(PcmFormat::Of(2, 44100, 16)));
     ASSERT_TRUE(device.Prepare(buffer.data(), buffer.size()));
     ASSERT_TRUE(device.Write());
     ASSERT_TRUE(device.WaitUntilPlayed(std::chrono::seconds(20)));

@@ -15,16 +15,6 @@
 namespace gmxio {
 namespace {
 
-PcmFormat FormatOf(int channels, int rate, int bits) {
-  PcmFormat format;
-  format.channels = channels;
-  format.samplesPerSecond = rate;
-  format.bitsPerSample = bits;
-  format.blockAlign = bits * channels / 8;
-  format.bytesPerSecond = format.blockAlign * rate;
-  return format;
-}
-
 // 16-bit stereo frames with no zero byte, each frame different from its neighbours.
 std::vector<std::uint8_t> Stereo16Pattern(std::size_t frames) {
   std::vector<std::uint8_t> data(frames * 4);
@@ -48,7 +38,7 @@ TEST(SdlAudioDevice, SoundInDeviceQualityArrivesByteForByte) {
   const std::vector<std::uint8_t> pcm = Stereo16Pattern(4410);
   {
     SdlAudioDevice device;
-    PlayToEnd(device, FormatOf(2, 44100, 16), pcm);
+    PlayToEnd(device, PcmFormat::Of(2, 44100, 16), pcm);
   }
   const std::vector<std::uint8_t> written = capture.Read();
   const auto found = std::search(written.begin(), written.end(), pcm.begin(), pcm.end());
@@ -76,7 +66,7 @@ class SdlAudioDeviceConversion : public ::testing::TestWithParam<ConvertedCase> 
 
 TEST_P(SdlAudioDeviceConversion, PlaysForTheLengthOfItsRate) {
   const ConvertedCase c = GetParam();
-  const PcmFormat format = FormatOf(c.channels, c.rate, c.bits);
+  const PcmFormat format = PcmFormat::Of(c.channels, c.rate, c.bits);
   std::vector<std::uint8_t> pcm(c.frames * static_cast<std::size_t>(format.blockAlign));
   for (std::size_t i = 0; i < pcm.size(); ++i)
     pcm[i] = c.bits == 8 ? 200 : (i % 2 == 0 ? 0x00 : 0x40);  // +0.5625 or +0.5 of full scale
@@ -116,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertedCase{2, 1411200, 8, 141120}, ConvertedCase{1, 5512, 16, 14112}));
 
 TEST(SdlAudioDevice, ResetCutsTheSoundOffAndTheNextWritePlaysFromItsStart) {
-  const PcmFormat format = FormatOf(2, 44100, 16);
+  const PcmFormat format = PcmFormat::Of(2, 44100, 16);
   const std::vector<std::uint8_t> first(44100 * 4 * 10, 0x11);  // 10 s
   const std::vector<std::uint8_t> second(2205 * 4, 0x22);
   SdlDiskCapture capture("cut");
@@ -154,8 +144,8 @@ TEST(SdlAudioDevice, RefusedFormatsAndUnopenedCallsAreHarmless) {
   device.Reset();
   device.Close();
   EXPECT_FALSE(device.IsPlaying());
-  for (const PcmFormat& format :
-       {FormatOf(3, 44100, 16), FormatOf(2, 44100, 24), FormatOf(2, 0, 16), FormatOf(1, -5, 8)}) {
+  for (const PcmFormat& format : {PcmFormat::Of(3, 44100, 16), PcmFormat::Of(2, 44100, 24),
+                                  PcmFormat::Of(2, 0, 16), PcmFormat::Of(1, -5, 8)}) {
     EXPECT_FALSE(device.Open(format));
     EXPECT_FALSE(device.Write());
   }
@@ -167,7 +157,7 @@ TEST(SdlAudioDevice, WithoutAUsableDeviceNothingPlaysAndNothingHangs) {
   SdlAudioDevice device;
   const std::vector<std::uint8_t> pcm = Stereo16Pattern(441);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_FALSE(device.Open(FormatOf(2, 44100, 16)));
+    EXPECT_FALSE(device.Open(PcmFormat::Of(2, 44100, 16)));
     EXPECT_FALSE(device.Prepare(pcm.data(), pcm.size()));
     EXPECT_FALSE(device.Write());
     EXPECT_FALSE(device.IsPlaying());
@@ -184,7 +174,7 @@ TEST(SdlAudioDeviceNoDriver, NothingPlaysAndNothingHangs) {
         SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
         SdlAudioDevice device;
         const std::vector<std::uint8_t> pcm = Stereo16Pattern(441);
-        const bool opened = device.Open(FormatOf(2, 44100, 16));
+        const bool opened = device.Open(PcmFormat::Of(2, 44100, 16));
         const bool written = device.Prepare(pcm.data(), pcm.size()) && device.Write();
         device.Reset();
         device.Close();
