@@ -17,7 +17,7 @@ if [ "$status" -ne 0 ]; then
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       if (name != "") print name, kind
       name = ""
-      if ($0 ~ /\*\*\*|Failed|Not Run|Timeout|Exception/ && $0 !~ / Passed /) {
+      if ($0 ~ /\*\*\*(Failed|Exception|Timeout|Not Run)/) {
         name = $4; kind = "other"
       }
       next
