@@ -40,6 +40,35 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// Other programs share the display: a window listed by XQueryTree may be gone by the time it is
+// asked about. Xlib's default handler would end this process for that (leaving the program it
+// started running); such a window is simply not one of ours.
+int IgnoreVanishedWindows(Display*, XErrorEvent* error) {
+  if (error->error_code != BadWindow) {
+    char text[256];
+    XGetErrorText(error->display, error->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error: " << text;
+  }
+  return 0;
+}
+
+// Kills and reaps the started program unless the test already saw it end, so a failed
+// assertion never leaves it running (holding the test runner's output open).
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ~ChildGuard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  void Reaped() { pid_ = -1; }
+
+ private:
+  pid_t pid_;
+};
+
 std::optional<long> WindowPid(Display* display, Window window) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
   Atom type = 0;
@@ -89,7 +118,7 @@ void SendCloseRequest(Display* display, Window window) {
   XFlush(display);
 }
 
-// Waits for the child to end; kills it when it outlives the limit.
+// Waits for the child to end within the limit; its status, or nothing when it outlives it.
 std::optional<int> WaitForExit(pid_t pid, Clock::duration limit) {
   const auto end = Clock::now() + limit;
   int status = 0;
@@ -97,8 +126,6 @@ std::optional<int> WaitForExit(pid_t pid, Clock::duration limit) {
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
   return std::nullopt;
 }
 
@@ -132,6 +159,7 @@ class ProgramRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
   const RunCase& run = GetParam();
+  XSetErrorHandler(IgnoreVanishedWindows);
   DisplayPtr display(XOpenDisplay(nullptr));
   const char* displayName = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr) << "no X display \"" << (displayName ? displayName : "") << "\"";
@@ -146,26 +174,26 @@ TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
     execl(KESTRUNE_PROGRAM, KESTRUNE_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
+  ChildGuard child(pid);
 
   std::vector<Window> windows;
   const auto startEnd = Clock::now() + kStartLimit;
   while (windows.empty() && Clock::now() < startEnd) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
+      child.Reaped();
       FAIL() << "the program ended before showing a window, status " << status;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     windows = ShownWindowsOf(display.get(), pid);
   }
-  if (windows.empty()) {
-    WaitForExit(pid, std::chrono::seconds(0));
-    FAIL() << "no window shown within the time limit";
-  }
+  ASSERT_FALSE(windows.empty()) << "no window shown within the time limit";
   ASSERT_EQ(windows.size(), 1u) << "only the main window opens at start-up";
 
   SendCloseRequest(display.get(), windows.front());
   const std::optional<int> status = WaitForExit(pid, kExitLimit);
   ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+  child.Reaped();
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
