@@ -85,24 +85,36 @@ std::string TempName(const std::string& name) {
   return temp;
 }
 
+}  // namespace
+
 // One replacement of a regular file (or creation of a new one) in a folder.
-class Replacement {
+class AtomicFile::Replacement {
  public:
   Replacement(const std::string& target, const struct stat* existing)
-      : folder_(FolderOf(target)), name_(NameOf(target)), existing_(existing) {}
+      : folder_(FolderOf(target)), name_(NameOf(target)), hadFile_(existing != nullptr) {
+    if (existing) existing_ = *existing;
+  }
   ~Replacement() {
     if (fd_ >= 0) ::close(fd_);
     DropTempName();
     if (folderFd_ >= 0) ::close(folderFd_);
   }
 
-  FileResult Run(const void* data, std::size_t size) {
+  // Writes the bytes to the new file and starts writing them out to disk.
+  FileResult Start(const void* data, std::size_t size) {
     if (name_.empty() || name_ == "." || name_ == "..") return FileResult::FromErrno(EISDIR);
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) return FileResult::FromErrno();
     if (FileResult r = Open(); !r) return r;
     if (FileResult r = SetOwnerAndMode(); !r) return r;
     if (FileResult r = AtomicFile::WriteAll(fd_, data, size); !r) return r;
+    // Only a head start for the disk (the flush below is what counts), so its failure is no error.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return {};
+  }
+
+  // Waits for the bytes to be on disk, then puts the file in place.
+  FileResult Finish() {
     if (::fsync(fd_) != 0) return FileResult::FromErrno();
     if (FileResult r = anonymous_ ? LinkAnonymous() : RenameNamed(); !r) return r;
     // The new name must survive a crash as well as the data: a success once reported stays.
@@ -140,13 +152,13 @@ class Replacement {
   }
 
   FileResult SetOwnerAndMode() {
-    if (existing_) {
+    if (hadFile_) {
       // Not every process may give a file away; the mode is kept in any case. Owner first: a
       // change of owner clears the set-user-ID and set-group-ID bits.
-      if (::fchown(fd_, existing_->st_uid, existing_->st_gid) != 0) {
-        ::fchown(fd_, static_cast<uid_t>(-1), existing_->st_gid);
+      if (::fchown(fd_, existing_.st_uid, existing_.st_gid) != 0) {
+        ::fchown(fd_, static_cast<uid_t>(-1), existing_.st_gid);
       }
-      if (::fchmod(fd_, existing_->st_mode & 07777) != 0) return FileResult::FromErrno();
+      if (::fchmod(fd_, existing_.st_mode & 07777) != 0) return FileResult::FromErrno();
     } else if (!anonymous_) {
       if (::fchmod(fd_, NewFileMode()) != 0) return FileResult::FromErrno();
     }
@@ -156,7 +168,7 @@ class Replacement {
   // Gives the anonymous file the target's name: directly for a new file, else through a temporary
   // name renamed over the old file (a link cannot replace a name).
   FileResult LinkAnonymous() {
-    if (!existing_) {
+    if (!hadFile_) {
       if (LinkAs(name_) == 0) return {};
       if (errno != EEXIST) return FileResult::FromErrno();
       // Someone created the file meanwhile: replace it like any other.
@@ -205,7 +217,8 @@ class Replacement {
 
   const std::string folder_;
   const std::string name_;
-  const struct stat* existing_;
+  const bool hadFile_;
+  struct stat existing_ {};  // the file replaced, when hadFile_
   int folderFd_ = -1;
   int fd_ = -1;
   bool anonymous_ = false;
@@ -213,8 +226,6 @@ class Replacement {
   std::string tempPath_;  // the same with the folder, for the signal handler
   int slot_ = -1;
 };
-
-}  // namespace
 
 FileResult AtomicFile::WriteAll(int fd, const void* data, std::size_t size) {
   auto bytes = static_cast<const unsigned char*>(data);
@@ -234,7 +245,31 @@ void AtomicFile::UseAnonymousFiles(bool use) {
   g_useAnonymousFiles.store(use);
 }
 
+AtomicFile::Pending::Pending() = default;
+AtomicFile::Pending::Pending(Pending&& other) noexcept = default;
+AtomicFile::Pending& AtomicFile::Pending::operator=(Pending&& other) noexcept = default;
+AtomicFile::Pending::~Pending() = default;
+
+FileResult AtomicFile::Pending::Finish() {
+  if (!replacement_) return result_;
+  FileResult result = replacement_->Finish();
+  replacement_.reset();
+  return result;
+}
+
 FileResult AtomicFile::Write(const std::string& fileName, const void* data, std::size_t size) {
+  return Start(fileName, data, size).Finish();
+}
+
+AtomicFile::Pending AtomicFile::Start(const std::string& fileName, const void* data,
+                                      std::size_t size) {
+  Pending pending;
+  pending.result_ = StartInto(pending, fileName, data, size);
+  return pending;
+}
+
+FileResult AtomicFile::StartInto(Pending& pending, const std::string& fileName, const void* data,
+                                 std::size_t size) {
   if (fileName.empty()) return FileResult::FromErrno(ENOENT);
   struct stat st {};
   if (::stat(fileName.c_str(), &st) == 0) {
@@ -247,12 +282,19 @@ FileResult AtomicFile::Write(const std::string& fileName, const void* data, std:
     if (!resolved) return FileResult::FromErrno();
     const std::string target(resolved);
     std::free(resolved);
-    return Replacement(target, &st).Run(data, size);
+    return StartReplacement(pending, std::make_unique<Replacement>(target, &st), data, size);
   }
   if (errno != ENOENT) return FileResult::FromErrno();
   std::string target;
   if (FileResult r = FinalTarget(fileName, target); !r) return r;
-  return Replacement(target, nullptr).Run(data, size);
+  return StartReplacement(pending, std::make_unique<Replacement>(target, nullptr), data, size);
+}
+
+FileResult AtomicFile::StartReplacement(Pending& pending, std::unique_ptr<Replacement> replacement,
+                                        const void* data, std::size_t size) {
+  if (FileResult r = replacement->Start(data, size); !r) return r;
+  pending.replacement_ = std::move(replacement);
+  return {};
 }
 
 }  // namespace gmxio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "document/FileResult.h"
@@ -23,14 +24,44 @@ namespace gmxio {
 // No temporary file outlives the call, nor SIGINT or SIGTERM during it.
 class AtomicFile {
  public:
+  class Replacement;
+
+  // A write in two steps, so a caller can go on with other work while the disk takes the bytes:
+  // Start hands them to the kernel and starts writing them out, Finish waits until they are on
+  // disk, then gives the file its name and syncs the folder. Until Finish the target is as it
+  // was; a Pending dropped without Finish leaves it so (the bytes are discarded).
+  class Pending {
+   public:
+    Pending();
+    Pending(Pending&& other) noexcept;
+    Pending& operator=(Pending&& other) noexcept;
+    ~Pending();
+    // The outcome of the whole write; call once.
+    FileResult Finish();
+
+   private:
+    friend class AtomicFile;
+    std::unique_ptr<Replacement> replacement_;
+    FileResult result_;  // the outcome when there is nothing left to do
+  };
+
   // fileName is a UTF-8 path.
   static FileResult Write(const std::string& fileName, const void* data, std::size_t size);
+  // The first step of Write: a device or FIFO is written at once (Finish tells how it went); a
+  // regular file's bytes wait in an anonymous (or hidden) file for Finish.
+  static Pending Start(const std::string& fileName, const void* data, std::size_t size);
   // Writes all bytes to an open descriptor (standard output, say), through short writes and
   // interruptions.
   static FileResult WriteAll(int fd, const void* data, std::size_t size);
   // Whether Write tries anonymous files first (the default). Off, it always uses a named
   // temporary file, the way it works on a file system without anonymous files.
   static void UseAnonymousFiles(bool use);
+
+ private:
+  static FileResult StartInto(Pending& pending, const std::string& fileName, const void* data,
+                              std::size_t size);
+  static FileResult StartReplacement(Pending& pending, std::unique_ptr<Replacement> replacement,
+                                     const void* data, std::size_t size);
 };
 
 }  // namespace gmxio

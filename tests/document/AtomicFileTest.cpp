@@ -48,6 +48,29 @@ INSTANTIATE_TEST_SUITE_P(NewFile, AtomicFileTest, testing::Bool(),
                            return info.param ? "Anonymous" : "Named";
                          });
 
+// A write in two steps changes nothing at the target until it is finished, and one that is
+// dropped unfinished leaves no trace; the folder holds only the finished files.
+TEST_P(AtomicFileTest, StartedWritesShowOnlyWhenFinished) {
+  const Bytes old(10, 1), data(100, 7);
+  WriteFile(dir_ / "old.wav", old);
+  {
+    AtomicFile::Pending replaced = AtomicFile::Start((dir_ / "old.wav").string(), data.data(), 100);
+    AtomicFile::Pending created = AtomicFile::Start((dir_ / "new.wav").string(), data.data(), 100);
+    AtomicFile::Pending dropped = AtomicFile::Start((dir_ / "gone.wav").string(), data.data(), 100);
+    EXPECT_EQ(ReadFile(dir_ / "old.wav"), old);
+    EXPECT_FALSE(fs::exists(dir_ / "new.wav"));
+    ASSERT_TRUE(replaced.Finish());
+    ASSERT_TRUE(created.Finish());
+  }
+  EXPECT_EQ(ReadFile(dir_ / "old.wav"), data);
+  EXPECT_EQ(ReadFile(dir_ / "new.wav"), data);
+  EXPECT_EQ(Sorted(dir_.Entries()), (std::vector<std::string>{"new.wav", "old.wav"}));
+  // A failure found at the start is the outcome Finish gives.
+  EXPECT_EQ(
+      AtomicFile::Start((dir_ / "no" / "x.wav").string(), data.data(), 100).Finish().message(),
+      "No such file or directory");
+}
+
 // Reads from a FIFO on a thread while the test writes into it.
 class FifoReader {
  public:
