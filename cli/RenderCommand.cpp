@@ -4,9 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +28,9 @@ namespace {
 struct RenderTask {
   std::string input;
   std::string out;
-  int sameOutputAs = -1;  // the last earlier file with the same output, or -1
-  bool done = false;      // set under the batch's lock by the thread that rendered it
+  int sameOutputAs = -1;               // the last earlier file with the same output, or -1
+  gmxio::AtomicFile::Pending pending;  // the write's last step, while it waits for the disk
+  bool done = false;  // set under the batch's lock once the file is written or has failed
   bool written = false;
   std::string reason;  // why it failed
   std::string report;  // what was written, for the line on success
@@ -41,29 +44,117 @@ std::string Describe(const gmxio::GralmixSound& sound) {
   return text;
 }
 
-// Loads, builds and writes one file, on a document of its own.
-void RenderOne(RenderTask& task, const QualityChoice& quality, const RenderOutput& output,
-               AudioFormat format) {
+// Loads a file into a fresh document, builds it and hands its bytes to the kernel; false (with
+// the reason) when that fails. The document builds into storage, which a batch passes from file
+// to file, so that after the first file the kernel hands out no fresh pages for it.
+bool StartOne(RenderTask& task, const QualityChoice& quality, const RenderOutput& output,
+              AudioFormat format, noise::PcmBytes& storage) {
   const fs::path inPath = fs::u8path(task.input);
   const fs::path outPath = fs::u8path(task.out);
   std::error_code ec;
   if (fs::exists(outPath, ec) && fs::equivalent(inPath, outPath, ec)) {
     task.reason = "the output " + task.out + " is the input itself";
-    return;
+    return false;
   }
   gmxio::GralmixSound sound;
-  if (!DesignFile::Load(task.input, sound, task.reason)) return;
+  sound.image.swap(storage);
+  struct GiveBack {
+    gmxio::GralmixSound& sound;
+    noise::PcmBytes& storage;
+    ~GiveBack() { storage.swap(sound.image); }
+  } giveBack{sound, storage};
+  if (!DesignFile::Load(task.input, sound, task.reason)) return false;
   quality.ApplyTo(sound);
   sound.Build();
   if (!sound.HasImage()) {
     task.reason = DesignFile::BuildFailure(sound);
-    return;
+    return false;
   }
   std::string note;
-  if (!output.Write(sound, format, task.out, note, task.reason)) return;
-  task.written = true;
+  if (!output.Start(sound, format, task.out, note, task.reason, task.pending)) return false;
   task.report = Describe(sound) + (note.empty() ? "" : ", ") + note;
+  return true;
 }
+
+// Waits for the file's bytes to be on disk and gives it its name.
+void FinishOne(RenderTask& task) {
+  task.written = RenderOutput::Finish(task.pending, task.out, task.reason);
+}
+
+// A batch on worker threads that build the files in input order, and one more thread that waits
+// for the disk: it finishes each file while the workers render the next ones. It does no
+// rendering, so one job still renders on one processor.
+class Batch {
+ public:
+  Batch(std::vector<RenderTask>& tasks, std::size_t workers, const QualityChoice& quality,
+        const RenderOutput& output, AudioFormat format)
+      : tasks_(tasks), quality_(quality), output_(output), format_(format), working_(workers) {
+    for (std::size_t w = 0; w < workers; ++w) threads_.emplace_back([this] { Render(); });
+    threads_.emplace_back([this] { Finish(); });
+  }
+  ~Batch() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Waits until the file is written or has failed.
+  void WaitFor(const RenderTask& task) {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return task.done; });
+  }
+
+ private:
+  // Files waiting for the disk hold two descriptors each; a slow disk makes the workers wait
+  // rather than run out of them.
+  static constexpr std::size_t kMaxWaiting = 16;
+
+  void Render() {
+    noise::PcmBytes storage;
+    for (std::size_t i = next_++; i < tasks_.size(); i = next_++) {
+      RenderTask& task = tasks_[i];
+      if (task.sameOutputAs >= 0) continue;  // rendered by the reporting thread, in its turn
+      const bool started = StartOne(task, quality_, output_, format_, storage);
+      std::unique_lock<std::mutex> hold(lock_);
+      if (started) {
+        changed_.wait(hold, [&] { return waiting_.size() < kMaxWaiting; });
+        waiting_.push_back(&task);
+      } else {
+        task.done = true;
+      }
+      changed_.notify_all();
+    }
+    const std::lock_guard<std::mutex> hold(lock_);
+    --working_;
+    changed_.notify_all();
+  }
+
+  void Finish() {
+    for (;;) {
+      RenderTask* task = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return !waiting_.empty() || working_ == 0; });
+        if (waiting_.empty()) return;
+        task = waiting_.front();
+        waiting_.pop_front();
+      }
+      FinishOne(*task);
+      const std::lock_guard<std::mutex> hold(lock_);
+      task->done = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::vector<RenderTask>& tasks_;
+  const QualityChoice& quality_;
+  const RenderOutput& output_;
+  const AudioFormat format_;
+  std::atomic<std::size_t> next_{0};
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<RenderTask*> waiting_;  // built and written, waiting for the disk
+  std::size_t working_;              // workers still rendering
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -131,33 +222,21 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
 
   long long jobs = std::max(1u, std::thread::hardware_concurrency());
   if (!NumberOption::ReadInt(args, "--jobs", 1, 1024, jobs, usageError)) return kExitUsage;
-  const auto render = [&](RenderTask& task) { RenderOne(task, quality, output, format); };
+  bool anyFailed = false;
+  noise::PcmBytes storage;  // for the files this thread renders
+  const auto render = [&](RenderTask& task) {
+    if (StartOne(task, quality, output, format, storage)) FinishOne(task);
+  };
 
-  // Worker threads take the files in order, each with documents of its own; this thread reports
-  // them in input order as they finish, and runs those that wait for an earlier one.
-  std::mutex lock;
-  std::condition_variable finished;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> workers;
+  // Worker threads build the files and another finishes them; this thread reports them in input
+  // order as they are done, and renders those that wait for an earlier one.
   const std::size_t independent = static_cast<std::size_t>(std::count_if(
       tasks.begin(), tasks.end(), [](const RenderTask& t) { return t.sameOutputAs < 0; }));
-  const std::size_t threads =
-      independent > 1 ? std::min(static_cast<std::size_t>(jobs), independent) : 0;
-  if (threads > 1) {
-    for (std::size_t w = 0; w < threads; ++w) {
-      workers.emplace_back([&] {
-        for (std::size_t i = next++; i < tasks.size(); i = next++) {
-          if (tasks[i].sameOutputAs >= 0) continue;
-          render(tasks[i]);
-          const std::lock_guard<std::mutex> hold(lock);
-          tasks[i].done = true;
-          finished.notify_all();
-        }
-      });
-    }
+  std::unique_ptr<Batch> batch;
+  if (independent > 1) {
+    batch = std::make_unique<Batch>(tasks, std::min(static_cast<std::size_t>(jobs), independent),
+                                    quality, output, format);
   }
-
-  bool anyFailed = false;
   for (RenderTask& task : tasks) {
     if (task.sameOutputAs >= 0) {
       // Every earlier file is reported by now, so its outcome is known.
@@ -170,9 +249,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       } else {
         render(task);
       }
-    } else if (threads > 1) {
-      std::unique_lock<std::mutex> hold(lock);
-      finished.wait(hold, [&] { return task.done; });
+    } else if (batch) {
+      batch->WaitFor(task);
     } else {
       render(task);
     }
@@ -183,7 +261,6 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       std::cerr << task.input << " -> " << task.out << " (" << task.report << ")\n";
     }
   }
-  for (std::thread& worker : workers) worker.join();
   return anyFailed ? kExitFileError : kExitOk;
 }
 

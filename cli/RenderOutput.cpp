@@ -56,6 +56,13 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
 bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note,
                          std::string& reason) const {
+  gmxio::AtomicFile::Pending pending;
+  return Start(sound, format, fileName, note, reason, pending) && Finish(pending, fileName, reason);
+}
+
+bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
+                         const std::string& fileName, std::string& note, std::string& reason,
+                         gmxio::AtomicFile::Pending& pending) const {
   note.clear();
   if (normalizer_.Active()) {
     double gainDb = 0;
@@ -73,9 +80,22 @@ bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
   const bool wav = format == AudioFormat::kWav;
   const std::uint8_t* data = wav ? sound.image.data() : encoded.data();
   const std::size_t size = wav ? sound.image.size() : encoded.size();
-  const gmxio::FileResult written = fileName == "-"
-                                        ? gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size)
-                                        : gmxio::AtomicFile::Write(fileName, data, size);
+  if (fileName == "-") {
+    const gmxio::FileResult written = gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
+    pending = gmxio::AtomicFile::Pending();
+    return written || Finish(written, fileName, reason);
+  }
+  pending = gmxio::AtomicFile::Start(fileName, data, size);
+  return true;
+}
+
+bool RenderOutput::Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,
+                          std::string& reason) {
+  return Finish(pending.Finish(), fileName, reason);
+}
+
+bool RenderOutput::Finish(const gmxio::FileResult& written, const std::string& fileName,
+                          std::string& reason) {
   if (written) return true;
   reason = "cannot write " + (fileName == "-" ? std::string("standard output") : fileName) + " (" +
            written.message() + ")";

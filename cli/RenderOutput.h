@@ -6,6 +6,7 @@
 #include "AudioEncoder.h"
 #include "Cli.h"
 #include "LoudnessNormalizer.h"
+#include "document/AtomicFile.h"
 #include "document/GralmixSound.h"
 
 namespace kestrune_cli {
@@ -34,8 +35,19 @@ class RenderOutput {
   // note gets a remark for the report line (the gain, or why it was limited). False with a reason.
   bool Write(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
              std::string& note, std::string& reason) const;
+  // Write in two steps: Start leaves the file's last step (waiting for the disk and giving the
+  // file its name) in pending, so the caller can build the next sound meanwhile; the sound's image
+  // is no longer needed once it returns. Finish then gives Write's outcome.
+  bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
+             std::string& note, std::string& reason, gmxio::AtomicFile::Pending& pending) const;
+  static bool Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,
+                     std::string& reason);
 
  private:
+  // The outcome of a write as Write gives it, with the reason for a failure.
+  static bool Finish(const gmxio::FileResult& written, const std::string& fileName,
+                     std::string& reason);
+
   AudioFormat format_ = AudioFormat::kWav;
   bool formatGiven_ = false;
   double vbrQuality_ = -1;
