@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "CodecLibraries.h"
+
 namespace kestrune_cli {
 
 namespace {
@@ -164,12 +166,14 @@ bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, 
   // FLAC keeps the build's sample width, so it decodes to exactly the WAV's samples.
   if (format == AudioFormat::kFlac) info.format |= eightBit ? SF_FORMAT_PCM_S8 : SF_FORMAT_PCM_16;
 
+  const CodecLibraries::SndFile* sf = CodecLibraries::LoadSndFile(reason);
+  if (sf == nullptr) return false;
   MemoryFile file{&out};
   SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
                    &MemoryFile::Tell};
-  SNDFILE* encoder = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+  SNDFILE* encoder = sf->open_virtual(&io, SFM_WRITE, &info, &file);
   if (!encoder) {
-    reason = std::string("cannot encode ") + entry.name + " (" + sf_strerror(nullptr) + ")";
+    reason = std::string("cannot encode ") + entry.name + " (" + sf->strerror(nullptr) + ")";
     out.clear();
     return false;
   }
@@ -177,11 +181,11 @@ bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, 
     // About FLAC's level 4: on sound effects 1.5 % larger than the default level 5, in 60 % of
     // its time.
     double level = 0.5;
-    sf_command(encoder, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    sf->command(encoder, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
   }
   if (IsLossy(format) && vbrQuality >= 0) {
     double quality = std::min(1.0, vbrQuality);
-    sf_command(encoder, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    sf->command(encoder, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   }
   const std::vector<short> samples = Samples16(sound);
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / info.channels;
@@ -191,12 +195,12 @@ bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, 
     // MP3 as 16-bit samples.
     std::vector<float> floats(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) floats[i] = samples[i] / 32768.0f;
-    written = sf_writef_float(encoder, floats.data(), frames);
+    written = sf->writef_float(encoder, floats.data(), frames);
   } else if (frames > 0) {
-    written = sf_writef_short(encoder, samples.data(), frames);
+    written = sf->writef_short(encoder, samples.data(), frames);
   }
-  const std::string error = written == frames ? "" : sf_strerror(encoder);
-  if (sf_close(encoder) != 0 || !error.empty()) {
+  const std::string error = written == frames ? "" : sf->strerror(encoder);
+  if (sf->close(encoder) != 0 || !error.empty()) {
     reason = std::string("cannot encode ") + entry.name + (error.empty() ? "" : " (" + error + ")");
     out.clear();
     return false;

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include "CodecLibraries.h"
+
 namespace kestrune_cli {
 
 namespace {
@@ -23,12 +25,14 @@ double Decibels(double ratio) {
 }
 
 struct MeterDeleter {
-  void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+  const CodecLibraries::Ebur128* api;
+  void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
 // The true peak (linear, 1 = full scale) of one channel of interleaved samples; NaN when the
 // meter fails.
-double TruePeak(const std::vector<short>& interleaved, int channels, int channel, int rate) {
+double TruePeak(const CodecLibraries::Ebur128* api, const std::vector<short>& interleaved,
+                int channels, int channel, int rate) {
   const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
   std::vector<short> one(frames);
   for (std::size_t f = 0; f < frames; ++f) {
@@ -36,12 +40,11 @@ double TruePeak(const std::vector<short>& interleaved, int channels, int channel
         interleaved[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
   }
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
-      ebur128_init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK));
+      api->init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK), MeterDeleter{api});
   double peak = 0;
   if (!meter ||
-      (frames > 0 &&
-       ebur128_add_frames_short(meter.get(), one.data(), frames) != EBUR128_SUCCESS) ||
-      ebur128_true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
+      (frames > 0 && api->add_frames_short(meter.get(), one.data(), frames) != EBUR128_SUCCESS) ||
+      api->true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
     return std::nan("");
   }
   return peak;
@@ -75,6 +78,8 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
     reason = "no built sound to measure";
     return false;
   }
+  const CodecLibraries::Ebur128* api = CodecLibraries::LoadEbur128(reason);
+  if (api == nullptr) return false;
   channels = sound.channels;
   samplesPerSecond = sound.samplesPerSecond;
   bitsPerSample = sound.bitsPerSample;
@@ -92,8 +97,8 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   }
   std::vector<std::future<double>> truePeaks;
   for (int c = 0; c < channels; ++c) {
-    truePeaks.push_back(
-        std::async(std::launch::async, TruePeak, std::cref(shorts), channels, c, samplesPerSecond));
+    truePeaks.push_back(std::async(std::launch::async, TruePeak, api, std::cref(shorts), channels,
+                                   c, samplesPerSecond));
   }
 
   // Plain figures per channel.
@@ -133,11 +138,12 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   const long long lengthMs = frames * 1000 / samplesPerSecond;
   wholeLength = lengthMs < kGatingBlockMs;
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
-      ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
-                   EBUR128_MODE_I | EBUR128_MODE_M));
-  if (!meter || (frames > 0 &&
-                 ebur128_add_frames_short(meter.get(), shorts.data(),
-                                          static_cast<std::size_t>(frames)) != EBUR128_SUCCESS)) {
+      api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
+                EBUR128_MODE_I | EBUR128_MODE_M),
+      MeterDeleter{api});
+  if (!meter ||
+      (frames > 0 && api->add_frames_short(meter.get(), shorts.data(),
+                                           static_cast<std::size_t>(frames)) != EBUR128_SUCCESS)) {
     for (auto& peak : truePeaks) peak.wait();
     reason = "the loudness meter failed";
     return false;
@@ -145,13 +151,13 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   loudnessLufs = kMinusInfinity;
   if (wholeLength) {
     double lufs = kMinusInfinity;
-    if (lengthMs > 0 && ebur128_loudness_window(meter.get(), static_cast<unsigned long>(lengthMs),
-                                                &lufs) == EBUR128_SUCCESS) {
+    if (lengthMs > 0 && api->loudness_window(meter.get(), static_cast<unsigned long>(lengthMs),
+                                             &lufs) == EBUR128_SUCCESS) {
       loudnessLufs = lufs;
     }
   } else {
     double lufs = kMinusInfinity;
-    if (ebur128_loudness_global(meter.get(), &lufs) == EBUR128_SUCCESS) loudnessLufs = lufs;
+    if (api->loudness_global(meter.get(), &lufs) == EBUR128_SUCCESS) loudnessLufs = lufs;
   }
   if (!std::isfinite(loudnessLufs)) loudnessLufs = kMinusInfinity;
 

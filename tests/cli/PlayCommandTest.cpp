@@ -119,30 +119,40 @@ TEST_F(PlayCommandTest, AMissingAudioPlugInIsExitThreeWithItsReason) {
   EXPECT_FALSE(fs::exists(Captured()));
 }
 
-// Only play loads the audio plug-in and through it the audio library; the dynamic loader's own
-// log says which libraries a run loaded.
-TEST_F(PlayCommandTest, OnlyPlayLoadsAnAudioLibrary) {
+// Each command loads only the libraries it needs: play the audio plug-in and through it the
+// audio library, encoding libsndfile, measuring libebur128; rendering to WAV none of them. The
+// dynamic loader's own log says which libraries a run loaded.
+TEST_F(PlayCommandTest, EachCommandLoadsOnlyTheLibrariesItNeeds) {
   const fs::path wav = dir_ / "coin.wav";
+  const fs::path flac = dir_ / "coin.flac";
+  const char* const kLibraries[] = {"libkestrune_audio_sdl",
+                                    "libSDL2",
+                                    "libasound",
+                                    "libpulse",
+                                    "libsndfile",
+                                    "libFLAC",
+                                    "libebur128"};
   const struct {
     std::vector<std::string> args;
-    bool loadsAudio;
+    std::vector<std::string> loads;
   } cases[] = {
-      {{"render", "-q", Example("coin"), "-o", wav.string()}, false},
-      {{"info", Example("coin")}, false},
-      {{"--help"}, false},
-      {{"play", "-q", Example("coin"), "--ratio", "16"}, true},
+      {{"render", "-q", Example("coin"), "-o", wav.string()}, {}},
+      {{"render", "-q", Example("coin"), Example("bell"), "--outdir", dir_.string()}, {}},
+      {{"info", Example("coin")}, {}},
+      {{"--help"}, {}},
+      {{"render", "-q", Example("coin"), "-o", flac.string()}, {"libsndfile", "libFLAC"}},
+      {{"analyze", Example("coin")}, {"libebur128"}},
+      {{"play", "-q", Example("coin"), "--ratio", "16"}, {"libkestrune_audio_sdl", "libSDL2"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.front());
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
     const PlayResult r = Run("dummy", c.args, "LD_DEBUG=libs");
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
-    if (c.loadsAudio) {
-      EXPECT_NE(r.err.find("libkestrune_audio_sdl.so"), std::string::npos) << "the plug-in";
-      EXPECT_NE(r.err.find("libSDL2"), std::string::npos) << "the check sees SDL load";
-      continue;
-    }
-    for (const char* library : {"libkestrune_audio_sdl", "libSDL2", "libasound", "libpulse"}) {
-      EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+    for (const char* library : kLibraries) {
+      const bool expected = std::find(c.loads.begin(), c.loads.end(), library) != c.loads.end();
+      // The audio library brings a sound server's client, which may bring libsndfile.
+      if (!expected && c.args.front() == "play") continue;
+      EXPECT_EQ(r.err.find(library) != std::string::npos, expected) << library;
     }
   }
 }
