@@ -57,11 +57,13 @@ fresh_build_dir build-tsan
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_TSAN=ON -DKESTRUNE_SANITIZE=OFF -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF \
   -DKESTRUNE_FUZZ=OFF >/dev/null
-echo "== ThreadSanitizer: build the playback tests"
-cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl
-echo "== ThreadSanitizer: run the playback tests"
+echo "== ThreadSanitizer: build the playback tests and the command-line tool"
+cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl \
+  cli_tests kestrune-cli
+echo "== ThreadSanitizer: run the playback tests and a batch on several jobs"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R 'SdlAudioDeviceStress|AudioPlugin|ConcurrentBuild|^Playback\.|^PlaybackFormat'
+  ctest --test-dir build-tsan --output-on-failure -j"$JOBS" \
+  -R 'SdlAudioDeviceStress|AudioPlugin|ConcurrentBuild|^Playback\.|^PlaybackFormat|SeveralJobs'
 
 echo "== Fuzzing: configure build-fuzz (clang)"
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
