@@ -31,42 +31,50 @@ class Library {
   std::string failure_;
 };
 
-}  // namespace
-
-const CodecLibraries::SndFile* CodecLibraries::LoadSndFile(std::string& reason) {
+// Opens the library the first time and fills its functions in; nullptr with the reason when the
+// library or one of them is missing. Each Api type has its own one-time state.
+template <typename Api, typename Fill>
+const Api* LoadOnce(const char* soname, Fill fill, std::string& reason) {
   static std::string failure;
-  static const SndFile* const api = []() -> const SndFile* {
-    static SndFile functions;
-    Library library("libsndfile.so.1");
-    library.Find(functions.open_virtual, "sf_open_virtual");
-    library.Find(functions.command, "sf_command");
-    library.Find(functions.writef_float, "sf_writef_float");
-    library.Find(functions.writef_short, "sf_writef_short");
-    library.Find(functions.strerror, "sf_strerror");
-    library.Find(functions.close, "sf_close");
+  static const Api* const api = [&]() -> const Api* {
+    static Api functions;
+    Library library(soname);
+    fill(library, functions);
     failure = library.Failure();
     return failure.empty() ? &functions : nullptr;
   }();
-  if (api == nullptr) reason = "cannot load libsndfile: " + failure;
+  if (api == nullptr) reason = std::string("cannot load ") + soname + ": " + failure;
   return api;
 }
 
+}  // namespace
+
+const CodecLibraries::SndFile* CodecLibraries::LoadSndFile(std::string& reason) {
+  return LoadOnce<SndFile>(
+      "libsndfile.so.1",
+      [](Library& library, SndFile& f) {
+        library.Find(f.open_virtual, "sf_open_virtual");
+        library.Find(f.command, "sf_command");
+        library.Find(f.writef_float, "sf_writef_float");
+        library.Find(f.writef_short, "sf_writef_short");
+        library.Find(f.strerror, "sf_strerror");
+        library.Find(f.close, "sf_close");
+      },
+      reason);
+}
+
 const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) {
-  static std::string failure;
-  static const Ebur128* const api = []() -> const Ebur128* {
-    static Ebur128 functions;
-    Library library("libebur128.so.1");
-    library.Find(functions.init, "ebur128_init");
-    library.Find(functions.add_frames_short, "ebur128_add_frames_short");
-    library.Find(functions.loudness_global, "ebur128_loudness_global");
-    library.Find(functions.loudness_window, "ebur128_loudness_window");
-    library.Find(functions.true_peak, "ebur128_true_peak");
-    library.Find(functions.destroy, "ebur128_destroy");
-    failure = library.Failure();
-    return failure.empty() ? &functions : nullptr;
-  }();
-  if (api == nullptr) reason = "cannot load libebur128: " + failure;
-  return api;
+  return LoadOnce<Ebur128>(
+      "libebur128.so.1",
+      [](Library& library, Ebur128& f) {
+        library.Find(f.init, "ebur128_init");
+        library.Find(f.add_frames_short, "ebur128_add_frames_short");
+        library.Find(f.loudness_global, "ebur128_loudness_global");
+        library.Find(f.loudness_window, "ebur128_loudness_window");
+        library.Find(f.true_peak, "ebur128_true_peak");
+        library.Find(f.destroy, "ebur128_destroy");
+      },
+      reason);
 }
 
 }  // namespace kestrune_cli
