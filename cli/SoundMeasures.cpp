@@ -29,21 +29,68 @@ struct MeterDeleter {
   void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
-// The true peak (linear, 1 = full scale) of one channel of interleaved samples; NaN when the
-// meter fails.
-double TruePeak(const CodecLibraries::Ebur128* api, const std::vector<short>& interleaved,
-                int channels, int channel, int rate) {
-  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-  std::vector<short> one(frames);
-  for (std::size_t f = 0; f < frames; ++f) {
-    one[f] =
-        interleaved[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+// Frames of a built sound as 16-bit values, a stretch at a time, so the meters read the image
+// without a copy of the whole sound.
+class FrameReader {
+ public:
+  static constexpr std::size_t kChunkFrames = 4096;
+
+  explicit FrameReader(const gmxio::GralmixSound& sound)
+      : pcm_(sound.Pcm()),
+        eightBit_(sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8),
+        channels_(static_cast<std::size_t>(sound.channels)),
+        frames_(pcm_ == nullptr ? 0
+                                : static_cast<std::size_t>(sound.pcmSize) /
+                                      (channels_ * (eightBit_ ? 1u : 2u))) {}
+
+  std::size_t Frames() const { return frames_; }
+
+  // Reads up to kChunkFrames frames from first: all channels interleaved (channel < 0), or one.
+  // Returns the number of frames read.
+  std::size_t Read(std::size_t first, int channel, short* out) const {
+    const std::size_t count = std::min(kChunkFrames, frames_ - std::min(first, frames_));
+    const std::size_t width = channel < 0 ? channels_ : 1;
+    const std::size_t from = channel < 0 ? 0 : static_cast<std::size_t>(channel);
+    for (std::size_t f = 0; f < count; ++f) {
+      for (std::size_t c = 0; c < width; ++c) {
+        out[f * width + c] = Sample((first + f) * channels_ + from + c);
+      }
+    }
+    return count;
   }
+
+  // One sample at 16 bits (an 8-bit sample times 256).
+  short Sample(std::size_t index) const {
+    if (eightBit_) return static_cast<short>((pcm_[index] - 128) * 256);
+    return static_cast<short>(
+        static_cast<std::uint16_t>(pcm_[2 * index] | (pcm_[2 * index + 1] << 8)));
+  }
+
+ private:
+  const std::uint8_t* pcm_;
+  bool eightBit_;
+  std::size_t channels_;
+  std::size_t frames_;
+};
+
+// Feeds a meter the frames of one channel (or all, channel < 0); false when the meter fails.
+bool Feed(const CodecLibraries::Ebur128* api, ebur128_state* meter, const FrameReader& reader,
+          int channel, std::size_t channels) {
+  std::vector<short> chunk(FrameReader::kChunkFrames * (channel < 0 ? channels : 1));
+  for (std::size_t first = 0; first < reader.Frames(); first += FrameReader::kChunkFrames) {
+    const std::size_t n = reader.Read(first, channel, chunk.data());
+    if (api->add_frames_short(meter, chunk.data(), n) != EBUR128_SUCCESS) return false;
+  }
+  return true;
+}
+
+// The true peak (linear, 1 = full scale) of one channel; NaN when the meter fails.
+double TruePeak(const CodecLibraries::Ebur128* api, const FrameReader& reader, int channel,
+                int rate) {
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
       api->init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK), MeterDeleter{api});
   double peak = 0;
-  if (!meter ||
-      (frames > 0 && api->add_frames_short(meter.get(), one.data(), frames) != EBUR128_SUCCESS) ||
+  if (!meter || !Feed(api, meter.get(), reader, channel, 1) ||
       api->true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
     return std::nan("");
   }
@@ -83,23 +130,22 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   channels = sound.channels;
   samplesPerSecond = sound.samplesPerSecond;
   bitsPerSample = sound.bitsPerSample;
-  const std::vector<int> samples = Samples(sound);
   const int fullScale = FullScale(sound);
-  frames = static_cast<long long>(samples.size()) / channels;
+  const int toSample = 32768 / fullScale;  // the reader's 16-bit values divide back exactly
+  const FrameReader reader(sound);
+  frames = static_cast<long long>(reader.Frames());
   seconds = static_cast<double>(frames) / samplesPerSecond;
 
   // The oversampled true peak costs several times the rest together: each channel's runs on a
   // thread of its own while this one measures everything else.
-  std::vector<short> shorts(samples.size());
-  const int toShort = 32768 / fullScale;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    shorts[i] = static_cast<short>(samples[i] * toShort);
-  }
   std::vector<std::future<double>> truePeaks;
   for (int c = 0; c < channels; ++c) {
-    truePeaks.push_back(std::async(std::launch::async, TruePeak, api, std::cref(shorts), channels,
-                                   c, samplesPerSecond));
+    truePeaks.push_back(
+        std::async(std::launch::async, TruePeak, api, std::cref(reader), c, samplesPerSecond));
   }
+  const auto sample = [&](long long f, int c) {
+    return reader.Sample(static_cast<std::size_t>(f * channels + c)) / toSample;
+  };
 
   // Plain figures per channel.
   perChannel.assign(static_cast<std::size_t>(channels), Channel{});
@@ -107,7 +153,7 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
     Channel& ch = perChannel[static_cast<std::size_t>(c)];
     double sum = 0, squares = 0;
     for (long long f = 0; f < frames; ++f) {
-      const int v = samples[static_cast<std::size_t>(f * channels + c)];
+      const int v = sample(f, c);
       if (std::abs(v) > std::abs(ch.peak)) ch.peak = v;
       if (std::abs(v) >= fullScale - 1) ++ch.clipped;
       sum += v;
@@ -121,7 +167,7 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   // Silence at both ends.
   auto silentFrame = [&](long long f) {
     for (int c = 0; c < channels; ++c) {
-      if (samples[static_cast<std::size_t>(f * channels + c)] != 0) return false;
+      if (sample(f, c) != 0) return false;
     }
     return true;
   };
@@ -141,9 +187,7 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
       api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
                 EBUR128_MODE_I | EBUR128_MODE_M),
       MeterDeleter{api});
-  if (!meter ||
-      (frames > 0 && api->add_frames_short(meter.get(), shorts.data(),
-                                           static_cast<std::size_t>(frames)) != EBUR128_SUCCESS)) {
+  if (!meter || !Feed(api, meter.get(), reader, -1, static_cast<std::size_t>(channels))) {
     for (auto& peak : truePeaks) peak.wait();
     reason = "the loudness meter failed";
     return false;

@@ -186,6 +186,19 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
     }
   }
   EXPECT_NE(left.find("\"peak\": 0,"), std::string::npos);
+
+  // An 8-bit mono build counts against 128, through the same meters.
+  const Result eight =
+      Run({"analyze", "clipped.gralmix", "sine.gralmix", "--bits", "8", "--channels", "1"});
+  ASSERT_EQ(eight.status, 0) << eight.err;
+  const std::size_t second = eight.out.find("\"file\"", eight.out.find("\"file\"") + 1);
+  ASSERT_NE(second, std::string::npos) << eight.out;
+  const std::string clipped8 = eight.out.substr(0, second), sine8 = eight.out.substr(second);
+  EXPECT_EQ(JsonNumber(clipped8, "clippedSamples", 0), 44100);
+  EXPECT_NEAR(JsonNumber(clipped8, "peakDbfs", 0), 0.0, 0.07);
+  EXPECT_NEAR(JsonNumber(sine8, "rmsDbfs", 0), -3.01, 0.1);
+  EXPECT_NEAR(JsonNumber(sine8, "truePeakDbtp", 0), 0.0, 0.1);
+  EXPECT_EQ(JsonNumber(sine8, "frames", 0), 44100);
 }
 
 TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
