@@ -36,11 +36,12 @@ struct RenderTask {
   std::string report;  // what was written, for the line on success
 };
 
-std::string Describe(const gmxio::GralmixSound& sound) {
+// The sound and the size of the file written for it.
+std::string Describe(const gmxio::GralmixSound& sound, std::size_t bytes) {
   char text[96];
   std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes", sound.LengthSeconds(),
                 static_cast<int>(sound.channels), static_cast<int>(sound.samplesPerSecond),
-                static_cast<int>(sound.bitsPerSample), static_cast<int>(sound.image.size()));
+                static_cast<int>(sound.bitsPerSample), static_cast<int>(bytes));
   return text;
 }
 
@@ -71,8 +72,9 @@ bool StartOne(RenderTask& task, const QualityChoice& quality, const RenderOutput
     return false;
   }
   std::string note;
-  if (!output.Start(sound, format, task.out, note, task.reason, task.pending)) return false;
-  task.report = Describe(sound) + (note.empty() ? "" : ", ") + note;
+  std::size_t bytes = 0;
+  if (!output.Start(sound, format, task.out, note, task.reason, task.pending, bytes)) return false;
+  task.report = Describe(sound, bytes) + (note.empty() ? "" : ", ") + note;
   return true;
 }
 

@@ -57,12 +57,14 @@ bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note,
                          std::string& reason) const {
   gmxio::AtomicFile::Pending pending;
-  return Start(sound, format, fileName, note, reason, pending) && Finish(pending, fileName, reason);
+  std::size_t bytes = 0;
+  return Start(sound, format, fileName, note, reason, pending, bytes) &&
+         Finish(pending, fileName, reason);
 }
 
 bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note, std::string& reason,
-                         gmxio::AtomicFile::Pending& pending) const {
+                         gmxio::AtomicFile::Pending& pending, std::size_t& bytes) const {
   note.clear();
   if (normalizer_.Active()) {
     double gainDb = 0;
@@ -80,6 +82,7 @@ bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
   const bool wav = format == AudioFormat::kWav;
   const std::uint8_t* data = wav ? sound.image.data() : encoded.data();
   const std::size_t size = wav ? sound.image.size() : encoded.size();
+  bytes = size;
   if (fileName == "-") {
     const gmxio::FileResult written = gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
     pending = gmxio::AtomicFile::Pending();

@@ -37,9 +37,11 @@ class RenderOutput {
              std::string& note, std::string& reason) const;
   // Write in two steps: Start leaves the file's last step (waiting for the disk and giving the
   // file its name) in pending, so the caller can build the next sound meanwhile; the sound's image
-  // is no longer needed once it returns. Finish then gives Write's outcome.
+  // is no longer needed once it returns. bytes gets the size of the file's content. Finish then
+  // gives Write's outcome.
   bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
-             std::string& note, std::string& reason, gmxio::AtomicFile::Pending& pending) const;
+             std::string& note, std::string& reason, gmxio::AtomicFile::Pending& pending,
+             std::size_t& bytes) const;
   static bool Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,
                      std::string& reason);
 

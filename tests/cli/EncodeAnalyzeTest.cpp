@@ -55,13 +55,16 @@ TEST_F(PipelineTest, TheFormatComesFromTheExtensionOrTheFormatOption) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::vector<std::string> args = {"render", "-q", "tone.gralmix"};
+    std::vector<std::string> args = {"render", "tone.gralmix"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Result r = Run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const Decoded d = Decode(c.file);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, c.type);
+    // The report line gives the size of the file written, not of the built sound.
+    const std::string size = std::to_string(fs::file_size(Path(c.file))) + " bytes";
+    EXPECT_NE(r.err.find(size), std::string::npos) << r.err;
   }
 }
 
