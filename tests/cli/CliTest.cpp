@@ -15,10 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "CliFolderTest.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
+using cli_test::Result;
+using cli_test::Slurp;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Design(std::initializer_list<int> rest, std::uint8_t lastVersionByte = 0x01) {
@@ -32,11 +36,6 @@ const Bytes kTone = Design({0xA2, 0xAC, 0x01, 0x01, 0x14, 0x03, 0x0A, 0x64, 0xC8
                             0xA2, 0x02, 0x00, 0x01, 0x00, 0xB0, 0x22, 0xF4, 0x03, 0x00});
 // 1 s of silence: the smallest design.
 const Bytes kSilence = Design({0xC4, 0xD8, 0x02, 0x00});
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -76,12 +75,6 @@ bool ValidUtf8(const std::string& text) {
   }
   return true;
 }
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 // A minimal JSON syntax check: true when text is one valid JSON value (plus whitespace).
 class JsonChecker {
@@ -146,44 +139,14 @@ class JsonChecker {
   std::size_t i_ = 0;
 };
 
-class CliTest : public testing::Test {
+class CliTest : public cli_test::CliFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestrune-cli-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-
   fs::path Put(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(Path(name), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     return Path(name);
   }
-
-  // Runs the tool in the test folder, so relative names are relative to it.
-  Result Run(const std::vector<std::string>& args) const {
-    std::string command = "cd '" + dir_.string() + "' && '" KESTRUNE_CLI "'";
-    for (const std::string& a : args) {
-      std::string quoted = "'";
-      for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      command += " " + quoted + "'";
-    }
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  fs::path dir_;
 };
 
 }  // namespace

@@ -25,20 +25,6 @@ class FileSafetyTest : public PipelineTest {
     wav_.assign(tone.image.begin(), tone.image.end());
   }
 
-  // Runs a shell line in the test folder with $CLI set to the tool; stdout and stderr are
-  // captured unless the line redirects them itself.
-  Result Shell(const std::string& line) const {
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    const std::string command = "cd '" + dir_.string() +
-                                "' && export CLI='" KESTRUNE_CLI "' && { " + line + "; } >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
   std::string wav_;  // what tone.gralmix renders to
 };
 

@@ -16,17 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "CliFolderTest.h"
 #include "document/GralmixSound.h"
 
 namespace pipeline_test {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using cli_test::Result;
+using cli_test::Slurp;
 
 // A decoded file: libsndfile's view of it and its samples as integers of 32 bits.
 struct Decoded {
@@ -43,11 +41,6 @@ struct Voice {
   int pan = 0;
 };
 
-inline std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The number after the n-th (0-based) "key": in a JSON text; NaN for null or a missing key.
 inline double JsonNumber(const std::string& json, const std::string& key, int n = 0) {
   std::size_t at = 0;
@@ -61,19 +54,8 @@ inline double JsonNumber(const std::string& json, const std::string& key, int n 
   return end == start ? std::nan("") : v;
 }
 
-class PipelineTest : public testing::Test {
+class PipelineTest : public cli_test::CliFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestrune-pipeline-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-
   // Writes a design of the given length whose layers play the voices at full level.
   fs::path PutDesign(const std::string& name, const std::vector<Voice>& voices,
                      double seconds = 1.0) const {
@@ -92,19 +74,6 @@ class PipelineTest : public testing::Test {
     }
     EXPECT_TRUE(sound.Save(Path(name).string()));
     return Path(name);
-  }
-
-  // Runs the tool in the test folder, so relative names are relative to it.
-  Result Run(const std::vector<std::string>& args) const {
-    std::string command = "cd '" + dir_.string() + "' && '" KESTRUNE_CLI "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
   }
 
   Decoded Decode(const std::string& name) const {
@@ -127,8 +96,6 @@ class PipelineTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path dir_;
 };
 
 }  // namespace pipeline_test
