@@ -29,8 +29,8 @@ struct MeterDeleter {
   void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
-// Frames of a built sound as 16-bit values, a stretch at a time, so the meters read the image
-// without a copy of the whole sound.
+// The samples of a built sound, one at a time or, as 16-bit values for the meters, a stretch at
+// a time, so that nothing needs a copy of the whole sound.
 class FrameReader {
  public:
   static constexpr std::size_t kChunkFrames = 4096;
@@ -53,16 +53,17 @@ class FrameReader {
     const std::size_t from = channel < 0 ? 0 : static_cast<std::size_t>(channel);
     for (std::size_t f = 0; f < count; ++f) {
       for (std::size_t c = 0; c < width; ++c) {
-        out[f * width + c] = Sample((first + f) * channels_ + from + c);
+        out[f * width + c] =
+            static_cast<short>(Value((first + f) * channels_ + from + c) * (eightBit_ ? 256 : 1));
       }
     }
     return count;
   }
 
-  // One sample at 16 bits (an 8-bit sample times 256).
-  short Sample(std::size_t index) const {
-    if (eightBit_) return static_cast<short>((pcm_[index] - 128) * 256);
-    return static_cast<short>(
+  // One sample's signed value: -128 to 127 at 8 bits, -32768 to 32767 at 16.
+  int Value(std::size_t index) const {
+    if (eightBit_) return pcm_[index] - 128;
+    return static_cast<std::int16_t>(
         static_cast<std::uint16_t>(pcm_[2 * index] | (pcm_[2 * index + 1] << 8)));
   }
 
@@ -104,19 +105,9 @@ int SoundMeasures::FullScale(const gmxio::GralmixSound& sound) {
 }
 
 std::vector<int> SoundMeasures::Samples(const gmxio::GralmixSound& sound) {
-  const std::uint8_t* pcm = sound.Pcm();
-  std::vector<int> samples;
-  if (!pcm) return samples;
-  if (sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8) {
-    samples.resize(static_cast<std::size_t>(sound.pcmSize));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = pcm[i] - 128;
-  } else {
-    samples.resize(static_cast<std::size_t>(sound.pcmSize) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] =
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
-    }
-  }
+  const FrameReader reader(sound);
+  std::vector<int> samples(reader.Frames() * static_cast<std::size_t>(sound.channels));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = reader.Value(i);
   return samples;
 }
 
@@ -131,7 +122,6 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   samplesPerSecond = sound.samplesPerSecond;
   bitsPerSample = sound.bitsPerSample;
   const int fullScale = FullScale(sound);
-  const int toSample = 32768 / fullScale;  // the reader's 16-bit values divide back exactly
   const FrameReader reader(sound);
   frames = static_cast<long long>(reader.Frames());
   seconds = static_cast<double>(frames) / samplesPerSecond;
@@ -144,7 +134,7 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
         std::async(std::launch::async, TruePeak, api, std::cref(reader), c, samplesPerSecond));
   }
   const auto sample = [&](long long f, int c) {
-    return reader.Sample(static_cast<std::size_t>(f * channels + c)) / toSample;
+    return reader.Value(static_cast<std::size_t>(f * channels + c));
   };
 
   // Plain figures per channel.
