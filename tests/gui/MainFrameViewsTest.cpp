@@ -28,6 +28,7 @@
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/InputEventWaiter.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class MainFrameViewsTest : public ::testing::Test {
     frame->SetPosition(wxPoint(0, 0));
     frame->Show();
     Settle();
+    ParkPointer();
     log.calls.clear();
   }
   void TearDown() override {
@@ -52,22 +54,49 @@ class MainFrameViewsTest : public ::testing::Test {
     gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
-  // Lets the display deliver what the simulator did, then one idle pass.
+  // One pass of the event loop and one idle pass.
   static void Settle() {
     wxMilliSleep(20);
     guitest::ProcessPendingEvents();
   }
-  // Moves the pointer to a point of a window's client area.
-  void MoveTo(wxWindow* window, int x, int y) {
-    sim.MouseMove(window->ClientToScreen(wxPoint(x, y)));
+  // Puts the pointer outside the frame, so the first move into a view is a motion the view sees.
+  void ParkPointer() {
+    const wxPoint park(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+    sim.MouseMove(park);
+    for (int i = 0; i < 500 && wxGetMousePosition() != park; ++i) wxMilliSleep(10);
     Settle();
+    pointer = park;
   }
+  // Moves the pointer to a point of a window's client area and waits until the window has
+  // handled the motion.
+  void MoveTo(wxWindow* window, int x, int y) {
+    const wxPoint target = window->ClientToScreen(wxPoint(x, y));
+    if (target == pointer) return Settle();  // no motion to wait for
+    EXPECT_TRUE(waiter.Await([&] { sim.MouseMove(target); },
+                             guitest::InputEventWaiter::Motion(window, wxPoint(x, y))))
+        << "the display delivered no motion to " << x << "," << y;
+    pointer = target;
+  }
+  // Presses or releases a button and waits until the press or release has been handled.
   void Button(bool down, int button = wxMOUSE_BTN_LEFT) {
-    if (down)
-      sim.MouseDown(button);
-    else
-      sim.MouseUp(button);
-    Settle();
+    const wxEventType type =
+        button == wxMOUSE_BTN_RIGHT    ? (down ? wxEVT_RIGHT_DOWN : wxEVT_RIGHT_UP)
+        : button == wxMOUSE_BTN_MIDDLE ? (down ? wxEVT_MIDDLE_DOWN : wxEVT_MIDDLE_UP)
+                                       : (down ? wxEVT_LEFT_DOWN : wxEVT_LEFT_UP);
+    const wxEventType doubleClick = button == wxMOUSE_BTN_RIGHT    ? wxEVT_RIGHT_DCLICK
+                                    : button == wxMOUSE_BTN_MIDDLE ? wxEVT_MIDDLE_DCLICK
+                                                                   : wxEVT_LEFT_DCLICK;
+    const bool seen = waiter.Await([&] { down ? sim.MouseDown(button) : sim.MouseUp(button); },
+                                   [&](const wxEvent& event) {
+                                     return event.GetEventType() == type ||
+                                            (down && event.GetEventType() == doubleClick);
+                                   });
+    EXPECT_TRUE(seen) << "the display delivered no button " << (down ? "press" : "release");
+  }
+  // Types one key and waits until its press has been handled.
+  void Key(int keyCode) {
+    EXPECT_TRUE(
+        waiter.Await([&] { sim.Char(keyCode); }, guitest::InputEventWaiter::KeyDown(keyCode)));
   }
 
   int Plays() const {
@@ -82,6 +111,8 @@ class MainFrameViewsTest : public ::testing::Test {
 
   AudioDeviceLog log;
   wxUIActionSimulator sim;
+  guitest::InputEventWaiter waiter;
+  wxPoint pointer;  // where the last move left the pointer, in screen coordinates
   wxWeakRef<MainFrame> frame;
 };
 
@@ -178,8 +209,8 @@ TEST_F(MainFrameViewsTest, EnvelopeDragAndPanReachTheFieldsAndMiddleClickSharesT
   Button(false);
 
   // A middle click gives every view this view's position.
-  sim.MouseClick(wxMOUSE_BTN_MIDDLE);
-  Settle();
+  Button(true, wxMOUSE_BTN_MIDDLE);
+  Button(false, wxMOUSE_BTN_MIDDLE);
   for (auto* other : frame->waveformViews) EXPECT_EQ(other->zoom, 40);
   for (auto* other : frame->envelopeViews) EXPECT_EQ(other->zoom, 40);
   EXPECT_EQ(frame->resultView->zoom, 40);
@@ -195,8 +226,7 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
   guitest::ProcessPendingEvents();
   std::vector<wxWindow*> stops;
   for (int i = 0; i < 40 && wxWindow::FindFocus() != enable; ++i) {
-    sim.Char(WXK_TAB);
-    guitest::ProcessPendingEvents();
+    Key(WXK_TAB);
     stops.push_back(wxWindow::FindFocus());
   }
   ASSERT_EQ(wxWindow::FindFocus(), enable);
@@ -208,8 +238,7 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
   }
   EXPECT_EQ(enableFrame->GetBackgroundColour(),
             wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-  sim.Char(WXK_TAB);
-  guitest::ProcessPendingEvents();
+  Key(WXK_TAB);
   EXPECT_NE(wxWindow::FindFocus(), enable);
   EXPECT_EQ(enableFrame->GetBackgroundColour(), unfocused);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/InputEventWaiter.h"
 #include "windows/VersionInformationDialog.h"
 
 namespace {
@@ -31,8 +32,9 @@ TEST(VersionInformationFocusTest, OkHasTheFocusAndEnterEndsWithOk) {
     EXPECT_EQ(wxWindow::FindFocus(), dialog.okButton);
 
     wxUIActionSimulator keys;
-    keys.Char(WXK_RETURN);
-    guitest::ProcessPendingEvents();
+    guitest::InputEventWaiter waiter;
+    EXPECT_TRUE(waiter.Await([&] { keys.Char(WXK_RETURN); },
+                             guitest::InputEventWaiter::KeyDown(WXK_RETURN)));
     EXPECT_EQ(dialog.endedWith, wxID_OK);
   }
   parent->Destroy();
