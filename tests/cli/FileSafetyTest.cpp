@@ -140,10 +140,14 @@ TEST_F(FileSafetyTest, SigintDuringABatchLeavesNoTemporaryFile) {
     execv(KESTRUNE_CLI, argv.data());
     _exit(127);
   }
-  // Interrupt once the first outputs are there, mid-batch.
-  while (Listing("out").size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  kill(child, SIGINT);
+  // Interrupt once the first outputs are there, mid-batch (a run that ends first fails the test
+  // instead of leaving it waiting).
   int status = 0;
+  pid_t ended = 0;
+  while (Listing("out").size() < 2 && (ended = waitpid(child, &status, WNOHANG)) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(ended, 0) << "the batch ended before it could be interrupted, status " << status;
+  kill(child, SIGINT);
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   const std::vector<std::string> written = Listing("out");
