@@ -44,6 +44,7 @@ class FrameReader {
                                       (channels_ * (eightBit_ ? 1u : 2u))) {}
 
   std::size_t Frames() const { return frames_; }
+  std::size_t Channels() const { return channels_; }
 
   // Reads up to kChunkFrames frames from first: all channels interleaved (channel < 0), or one.
   // Returns the number of frames read.
@@ -76,8 +77,8 @@ class FrameReader {
 
 // Feeds a meter the frames of one channel (or all, channel < 0); false when the meter fails.
 bool Feed(const CodecLibraries::Ebur128* api, ebur128_state* meter, const FrameReader& reader,
-          int channel, std::size_t channels) {
-  std::vector<short> chunk(FrameReader::kChunkFrames * (channel < 0 ? channels : 1));
+          int channel) {
+  std::vector<short> chunk(FrameReader::kChunkFrames * (channel < 0 ? reader.Channels() : 1));
   for (std::size_t first = 0; first < reader.Frames(); first += FrameReader::kChunkFrames) {
     const std::size_t n = reader.Read(first, channel, chunk.data());
     if (api->add_frames_short(meter, chunk.data(), n) != EBUR128_SUCCESS) return false;
@@ -91,7 +92,7 @@ double TruePeak(const CodecLibraries::Ebur128* api, const FrameReader& reader, i
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
       api->init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK), MeterDeleter{api});
   double peak = 0;
-  if (!meter || !Feed(api, meter.get(), reader, channel, 1) ||
+  if (!meter || !Feed(api, meter.get(), reader, channel) ||
       api->true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
     return std::nan("");
   }
@@ -177,7 +178,7 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
       api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
                 EBUR128_MODE_I | EBUR128_MODE_M),
       MeterDeleter{api});
-  if (!meter || !Feed(api, meter.get(), reader, -1, static_cast<std::size_t>(channels))) {
+  if (!meter || !Feed(api, meter.get(), reader, -1)) {
     for (auto& peak : truePeaks) peak.wait();
     reason = "the loudness meter failed";
     return false;

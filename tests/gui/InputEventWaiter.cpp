@@ -46,8 +46,13 @@ InputEventWaiter::Match InputEventWaiter::Motion(const wxWindow* window, wxPoint
   };
 }
 
-InputEventWaiter::Match InputEventWaiter::OfType(wxEventType type) {
-  return [type](const wxEvent& event) { return event.GetEventType() == type; };
+InputEventWaiter::Match InputEventWaiter::Button(int button, bool down) {
+  return [button, down](const wxEvent& event) {
+    const auto* mouse = dynamic_cast<const wxMouseEvent*>(&event);
+    if (mouse == nullptr) return false;
+    return down ? mouse->ButtonDown(button) || mouse->ButtonDClick(button)
+                : mouse->ButtonUp(button);
+  };
 }
 
 InputEventWaiter::Match InputEventWaiter::KeyDown(int keyCode) {

@@ -34,8 +34,8 @@ class InputEventWaiter : public wxEventFilter {
 
   // A pointer motion over `window` at a point of its client area.
   static Match Motion(const wxWindow* window, wxPoint at);
-  // An event of the given type (a button or key event), on any window.
-  static Match OfType(wxEventType type);
+  // A press (or double click) or a release of a mouse button, on any window.
+  static Match Button(int button, bool down);
   // A key press on any window.
   static Match KeyDown(int keyCode);
 

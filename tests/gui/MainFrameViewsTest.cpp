@@ -79,19 +79,9 @@ class MainFrameViewsTest : public ::testing::Test {
   }
   // Presses or releases a button and waits until the press or release has been handled.
   void Button(bool down, int button = wxMOUSE_BTN_LEFT) {
-    const wxEventType type =
-        button == wxMOUSE_BTN_RIGHT    ? (down ? wxEVT_RIGHT_DOWN : wxEVT_RIGHT_UP)
-        : button == wxMOUSE_BTN_MIDDLE ? (down ? wxEVT_MIDDLE_DOWN : wxEVT_MIDDLE_UP)
-                                       : (down ? wxEVT_LEFT_DOWN : wxEVT_LEFT_UP);
-    const wxEventType doubleClick = button == wxMOUSE_BTN_RIGHT    ? wxEVT_RIGHT_DCLICK
-                                    : button == wxMOUSE_BTN_MIDDLE ? wxEVT_MIDDLE_DCLICK
-                                                                   : wxEVT_LEFT_DCLICK;
-    const bool seen = waiter.Await([&] { down ? sim.MouseDown(button) : sim.MouseUp(button); },
-                                   [&](const wxEvent& event) {
-                                     return event.GetEventType() == type ||
-                                            (down && event.GetEventType() == doubleClick);
-                                   });
-    EXPECT_TRUE(seen) << "the display delivered no button " << (down ? "press" : "release");
+    EXPECT_TRUE(waiter.Await([&] { down ? sim.MouseDown(button) : sim.MouseUp(button); },
+                             guitest::InputEventWaiter::Button(button, down)))
+        << "the display delivered no button " << (down ? "press" : "release");
   }
   // Types one key and waits until its press has been handled.
   void Key(int keyCode) {
