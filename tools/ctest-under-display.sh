@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Runs every test of one build folder under a virtual display: ctest-under-display.sh BUILD_DIR.
 # One run of every test. Only the failure a retry is meant for is retried: a GUI test program that
-# could not open the virtual display says "Cannot initialise the toolkit on display" and is run
-# once more on a fresh display. Any other failure fails the run at once, so a flaky test shows.
+# could not open the virtual display says "Cannot initialise the toolkit on display" (the
+# program-run test: "no X display") and is run once more on a fresh display. Any other failure
+# fails the run at once, so a flaky test shows.
+#
+# -noreset: by default Xvfb resets itself whenever its last client leaves, and a test program that
+# connects in that instant is refused (about one connection in a few hundred when programs start
+# back to back). Kept alive, the server refused none in 3000 back-to-back connections.
 set -euo pipefail
 BUILD_DIR=$1
+SERVER_ARGS="-screen 0 1280x1024x24 -noreset"
 JOBS=$(nproc 2>/dev/null || echo 2)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "$SERVER_ARGS" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" 2>&1 | tee "$log" || status=$?
 if [ "$status" -ne 0 ]; then
   # Each failed test's name, then "display" when its output shows the display failure.
@@ -23,7 +29,7 @@ if [ "$status" -ne 0 ]; then
       next
     }
     /^ *Start +[0-9]+: / { if (name != "") print name, kind; name = ""; next }
-    name != "" && /Cannot initialise the toolkit on display/ { kind = "display" }
+    name != "" && /Cannot initialise the toolkit on display|no X display/ { kind = "display" }
     END { if (name != "") print name, kind }' "$log")
   retry=()
   for verdict in "${verdicts[@]}"; do
@@ -39,7 +45,7 @@ if [ "$status" -ne 0 ]; then
   fi
   echo "== Again, on a fresh display: ${retry[*]}"
   pattern="^($(printf '%s|' "${retry[@]}" | sed 's/[][().*+?^$\\]/\\&/g; s/|$//'))\$"
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "$SERVER_ARGS" \
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" -R "$pattern"
 fi
 

@@ -13,7 +13,7 @@ WATCH=${2:-10}
 LIMIT=0.1
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BIN" "$WATCH"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$BIN" "$WATCH"
 fi
 [ -x "$BIN" ] || { echo "no window program at $BIN (build it first)" >&2; exit 2; }
 

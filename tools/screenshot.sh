@@ -24,7 +24,7 @@ shoot() {  # shoot <en|ja> <output.png>
   local work
   work=$(mktemp -d)
   if [ "$1" = ja ]; then touch "$work/japanese.ico"; fi
-  (cd "$work" && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  (cd "$work" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
       "$1" & pid=$!
       id=""
       for _ in $(seq 100); do
