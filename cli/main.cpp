@@ -8,6 +8,7 @@
 #include "AnalyzeCommand.h"
 #include "Cli.h"
 #include "CommandLine.h"
+#include "GenerateCommand.h"
 #include "InfoCommand.h"
 #include "PlayCommand.h"
 #include "RenderCommand.h"
@@ -21,8 +22,8 @@ namespace {
 
 // Every subcommand the tool knows.
 std::vector<Subcommand> Subcommands() {
-  return {RenderCommand::Definition(), PlayCommand::Definition(), InfoCommand::Definition(),
-          AnalyzeCommand::Definition(), VaryCommand::Definition()};
+  return {RenderCommand::Definition(),  PlayCommand::Definition(), InfoCommand::Definition(),
+          AnalyzeCommand::Definition(), VaryCommand::Definition(), GenerateCommand::Definition()};
 }
 
 int UsageError(const std::string& reason) {

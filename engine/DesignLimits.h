@@ -20,12 +20,15 @@ struct DesignLimits {
   static constexpr double kMaxFrequency = 44100.0;
   static constexpr double kMaxVolume = 200.0;
   static constexpr double kMaxOffset = 100.0;
+  // The decimals the editor's fields keep of each (the file keeps the same one decimal).
+  static constexpr int kOscillatorDecimals = 1;
 
   // Envelope points: a segment's length (milliseconds in the file, seconds in the document)
   // and a level in percent.
   static constexpr std::int32_t kMaxEnvelopeMilliseconds = 10000;
   static constexpr double kMaxEnvelopeSeconds = 10.0;
   static constexpr std::int32_t kMaxEnvelopeLevel = 100;
+  static constexpr int kEnvelopeSecondsDecimals = 3;  // whole milliseconds
 
   // Pan in percent, left to right.
   static constexpr std::int32_t kMinPan = -100;

@@ -1,0 +1,105 @@
+#include "NumberedDesigns.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <iostream>
+
+#include "DesignFile.h"
+#include "LoudnessNormalizer.h"
+#include "NumberOption.h"
+
+namespace kestrune_cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "hit-01", with as many digits as the largest number needs (at least two).
+std::string NumberedName(const std::string& stem, long long index, long long count) {
+  const std::size_t width = std::max<std::size_t>(2, std::to_string(count).size());
+  std::string number = std::to_string(index);
+  number.insert(0, width - number.size(), '0');
+  return stem + "-" + number;
+}
+
+}  // namespace
+
+std::vector<OptionRule> NumberedDesigns::Options() {
+  std::vector<OptionRule> options = {
+      {nullptr, "--count", true},  {nullptr, "--seed", true},        {nullptr, "--outdir", true},
+      {nullptr, "--render", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--channels", true},
+      {nullptr, "--rate", true},   {nullptr, "--bits", true},        {"-q", "--quiet", false}};
+  for (const OptionRule& rule : LoudnessNormalizer::Options()) options.push_back(rule);
+  return options;
+}
+
+bool NumberedDesigns::Parse(const CommandLine& args, const std::string& command,
+                            std::string& usageError) {
+  if (!args.Has("--count")) {
+    usageError = command + " needs --count N";
+  } else if (!args.Has("--outdir") || args.Value("--outdir").empty()) {
+    usageError = command + " needs --outdir DIR";
+  } else if (!args.Has("--render") &&
+             (args.Has("--vbr-quality") || args.Has("--normalize-lufs") ||
+              args.Has("--normalize-peak") || args.Has("--allow-clipping") ||
+              args.Has("--channels") || args.Has("--rate") || args.Has("--bits"))) {
+    usageError = "the sound options go with --render FORMAT";
+  }
+  if (!usageError.empty() ||
+      !NumberOption::ReadInt(args, "--count", 1, kMaxCount, count_, usageError) ||
+      !NumberOption::ReadInt(args, "--seed", 0, LLONG_MAX, seed_, usageError) ||
+      !ParseQuality(args, quality_, usageError) ||
+      !output_.Parse(args, quality_, usageError, "--render")) {
+    return false;
+  }
+  render_ = args.Has("--render");
+  quiet_ = args.Has("--quiet");
+  outdir_ = args.Value("--outdir");
+  return true;
+}
+
+int NumberedDesigns::Write(const std::string& stem, const std::string& label,
+                           const std::string& input,
+                           const std::function<void(long long, gmxio::GralmixSound&)>& make) const {
+  fs::path folder;
+  if (!MakeOutputFolder(outdir_, folder)) return kExitFileError;
+  std::error_code ec;
+  const AudioFormat format = output_.FolderFormat();
+  bool anyFailed = false;
+  for (long long i = 1; i <= count_; ++i) {
+    gmxio::GralmixSound design;
+    make(i, design);
+    const std::string name = NumberedName(stem, i, count_);
+    const std::string designOut = (folder / fs::u8path(name + ".gralmix")).u8string();
+    const std::string soundOut =
+        (folder / fs::u8path(name + AudioEncoder::Extension(format))).u8string();
+    std::string reason;
+    std::string note;
+    if (!input.empty() && fs::exists(fs::u8path(designOut), ec) &&
+        fs::equivalent(fs::u8path(input), fs::u8path(designOut), ec)) {
+      reason = "the output " + designOut + " is the input itself";
+    } else if (const gmxio::FileResult saved = design.Save(designOut); !saved) {
+      reason = "cannot write " + designOut + " (" + saved.message() + ")";
+    } else if (render_) {
+      quality_.ApplyTo(design);
+      design.Build();
+      if (!design.HasImage()) {
+        reason = DesignFile::BuildFailure(design);
+      } else {
+        output_.Write(design, format, soundOut, note, reason);
+      }
+    }
+    if (!reason.empty()) {
+      ReportFileError(label, reason);
+      anyFailed = true;
+    } else if (!quiet_) {
+      std::cerr << label << " -> " << designOut;
+      if (render_) std::cerr << " -> " << soundOut << (note.empty() ? "" : " (" + note + ")");
+      std::cerr << '\n';
+    }
+  }
+  return anyFailed ? kExitFileError : kExitOk;
+}
+
+}  // namespace kestrune_cli

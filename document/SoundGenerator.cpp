@@ -1,0 +1,308 @@
+#include "document/SoundGenerator.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/DesignLimits.h"
+
+namespace gmxio {
+
+namespace {
+
+using Limits = noise::DesignLimits;
+
+// Wave types by their value in the design.
+enum Wave : int {
+  kSine = 1,
+  kSaw = 2,
+  kRectangle = 3,
+  kRandom = 4,
+  kSaw2 = 5,
+  kTriangle = 7,
+  kRandom2 = 8,
+  kRect3 = 9,
+  kRect4 = 10,
+  kRect8 = 11,
+  kSaw4 = 14,
+  kSaw8 = 16,
+};
+
+struct Range {
+  int lowest;
+  int highest;
+};
+
+// A short list of wave types to pick from (0 ends it).
+using Waves = std::array<int, 4>;
+
+// How a category's sounds are drawn. Frequencies are in tenths of a hertz, volumes in tenths of
+// a percent, times in milliseconds.
+struct Recipe {
+  SoundCategory category;
+  const char* name;
+  Range lengthMs;
+  Range layers;
+  Waves mainWaves;
+  Range frequency;  // the first layer's main oscillator
+  // A layer after the first: true draws its own frequency from the range (noise layers), false
+  // plays the first layer's frequency at an interval above or below (tonal layers).
+  bool independentLayers;
+  // The pitch ramp: the FM oscillator runs one cycle over the whole sound. "Saw" falls, so it
+  // makes the pitch fall; reversed it rises. No wave means no ramp.
+  Waves rampWaves;
+  bool rampReversed;
+  Range rampVolume;
+  // The envelope: rises to 100 % in the attack, moves to the sustain level by the end of the
+  // hold (a share of the length in percent), then falls to 0 at the end of the sound.
+  Range attackMs;
+  Range holdPercent;
+  Range sustainLevel;
+  Range mainVolume;  // the first layer's; the others play at 40 to 80 % of it
+  // A volume oscillator on some layers (a tremolo or a rumble).
+  int tremoloChance;  // percent
+  Waves tremoloWaves;
+  Range tremoloFrequency;
+  Range tremoloVolume;
+};
+
+constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
+    {SoundCategory::Pickup,
+     "pickup",
+     {150, 450},
+     {1, 2},
+     {kRectangle, kRect4, kSine, kTriangle},
+     {7000, 18000},
+     false,
+     {kRectangle},
+     true,
+     {40, 120},
+     {0, 5},
+     {40, 70},
+     {60, 100},
+     {600, 1000},
+     0,
+     {},
+     {0, 0},
+     {0, 0}},
+    {SoundCategory::Laser,
+     "laser",
+     {150, 450},
+     {1, 3},
+     {kSaw, kRectangle, kRect8, kSaw2},
+     {7000, 25000},
+     false,
+     {kSaw},
+     false,
+     {120, 300},
+     {0, 10},
+     {10, 50},
+     {50, 100},
+     {600, 1000},
+     30,
+     {kSine, kTriangle},
+     {200, 600},
+     {200, 600}},
+    {SoundCategory::Explosion,
+     "explosion",
+     {700, 1800},
+     {2, 4},
+     {kRandom, kRandom2},
+     {2000, 25000},
+     true,
+     {kSaw},
+     false,
+     {0, 80},
+     {0, 20},
+     {5, 20},
+     {70, 100},
+     {500, 1000},
+     50,
+     {kRandom2, kRandom},
+     {100, 400},
+     {300, 800}},
+    {SoundCategory::Powerup,
+     "powerup",
+     {400, 1000},
+     {1, 3},
+     {kRectangle, kSine, kTriangle, kSaw4},
+     {2500, 7000},
+     false,
+     {kSaw8, kSaw},
+     true,
+     {80, 200},
+     {0, 10},
+     {50, 80},
+     {60, 100},
+     {600, 1000},
+     50,
+     {kSine, kTriangle},
+     {80, 250},
+     {200, 500}},
+    {SoundCategory::Hit,
+     "hit",
+     {80, 250},
+     {1, 3},
+     {kRandom, kRandom2},
+     {8000, 50000},
+     true,
+     {kSaw},
+     false,
+     {0, 120},
+     {0, 2},
+     {0, 20},
+     {50, 100},
+     {600, 1000},
+     0,
+     {},
+     {0, 0},
+     {0, 0}},
+    {SoundCategory::Jump,
+     "jump",
+     {200, 500},
+     {1, 2},
+     {kRectangle, kRect3, kTriangle, kSine},
+     {1500, 5000},
+     false,
+     {kSaw},
+     true,
+     {80, 200},
+     {0, 10},
+     {40, 80},
+     {60, 100},
+     {600, 1000},
+     0,
+     {},
+     {0, 0},
+     {0, 0}},
+    {SoundCategory::Blip,
+     "blip",
+     {40, 150},
+     {1, 2},
+     {kRectangle, kSine, kTriangle, kRect4},
+     {4000, 16000},
+     false,
+     {},
+     false,
+     {0, 0},
+     {0, 3},
+     {20, 70},
+     {60, 100},
+     {600, 1000},
+     0,
+     {},
+     {0, 0},
+     {0, 0}},
+}};
+
+const Recipe& RecipeOf(SoundCategory category) {
+  return kRecipes[static_cast<std::size_t>(category)];
+}
+
+int Pick(SeededRandom& random, const Waves& waves) {
+  const auto count = std::count_if(waves.begin(), waves.end(), [](int w) { return w != 0; });
+  return waves[static_cast<std::size_t>(random.Between(0, static_cast<int>(count) - 1))];
+}
+
+int Draw(SeededRandom& random, const Range& range) {
+  return random.Between(range.lowest, range.highest);
+}
+
+// Intervals of a tonal layer against the first: octave up, fifth up, octave down, a slight
+// detune; as numerator and denominator.
+constexpr std::array<std::array<int, 2>, 4> kIntervals = {{{2, 1}, {3, 2}, {1, 2}, {101, 100}}};
+
+double Tenths(int tenths) {
+  return tenths / 10.0;
+}
+
+}  // namespace
+
+const char* SoundGenerator::Name(SoundCategory category) {
+  return RecipeOf(category).name;
+}
+
+bool SoundGenerator::FromName(const std::string& name, SoundCategory& category) {
+  for (const Recipe& recipe : kRecipes) {
+    if (name == recipe.name) {
+      category = recipe.category;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string SoundGenerator::NameList() {
+  std::string list;
+  for (const Recipe& recipe : kRecipes)
+    list += (list.empty() ? "" : ", ") + std::string(recipe.name);
+  return list;
+}
+
+void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
+  const Recipe& recipe = RecipeOf(category);
+  GralmixSound fresh;
+  fresh.channels = design.channels;
+  fresh.samplesPerSecond = design.samplesPerSecond;
+  fresh.bitsPerSample = design.bitsPerSample;
+
+  const int lengthMs = Draw(random_, recipe.lengthMs);
+  fresh.sampleCount = lengthMs * (Limits::kSampleCountRate / 100) / 10;
+  const int layerCount = Draw(random_, recipe.layers);
+
+  // One ramp for the whole sound: one FM cycle lasts at least the sound (its frequency in tenths
+  // of a hertz rounded down), so the pitch moves one way from start to end.
+  SoundOscillator ramp;
+  if (recipe.rampWaves[0] != 0) {
+    ramp.type = Pick(random_, recipe.rampWaves);
+    ramp.reverse = recipe.rampReversed;
+    ramp.frequency = Tenths(std::max(1, Limits::kSampleCountRate * 10 / fresh.sampleCount));
+    ramp.volume = Tenths(Draw(random_, recipe.rampVolume));
+    ramp.offset = 0.0;
+  }
+  const int firstFrequency = Draw(random_, recipe.frequency);
+  const int firstVolume = Draw(random_, recipe.mainVolume);
+
+  for (int l = 0; l < layerCount; ++l) {
+    fresh.layerEnabled[l] = true;
+    SoundLayer& layer = fresh.layers[l];
+    const bool first = l == 0;
+
+    layer.main.type = Pick(random_, recipe.mainWaves);
+    int frequency = firstFrequency;
+    if (!first && recipe.independentLayers) {
+      frequency = Draw(random_, recipe.frequency);
+    } else if (!first) {
+      const auto& interval = kIntervals[static_cast<std::size_t>(random_.Between(0, 3))];
+      frequency = firstFrequency * interval[0] / interval[1];
+    }
+    layer.main.frequency = Tenths(frequency);
+    layer.main.volume = Tenths(first ? firstVolume : firstVolume * random_.Between(40, 80) / 100);
+    // Noise layers start at different places of the noise, or they would play the same noise.
+    const bool noise = layer.main.type == kRandom || layer.main.type == kRandom2;
+    layer.main.offset = noise ? Tenths(random_.Between(0, 999)) : 0.0;
+    layer.main.reverse = false;
+
+    if (ramp.type != 0) {
+      layer.fm = ramp;
+      // Noise layers of their own bend each by their own amount.
+      if (!first && recipe.independentLayers)
+        layer.fm.volume = Tenths(Draw(random_, recipe.rampVolume));
+    }
+    if (recipe.tremoloChance > 0 && random_.Chance(recipe.tremoloChance)) {
+      layer.volume.type = Pick(random_, recipe.tremoloWaves);
+      layer.volume.frequency = Tenths(Draw(random_, recipe.tremoloFrequency));
+      layer.volume.volume = Tenths(Draw(random_, recipe.tremoloVolume));
+      layer.volume.offset = 0.0;
+    }
+
+    const int attack = std::min(Draw(random_, recipe.attackMs), lengthMs);
+    const int holdEnd = std::max(attack, lengthMs * Draw(random_, recipe.holdPercent) / 100);
+    layer.points[0] = {true, attack / 1000.0, Limits::kMaxEnvelopeLevel};
+    layer.points[1] = {true, (holdEnd - attack) / 1000.0, Draw(random_, recipe.sustainLevel)};
+    layer.points[2] = {true, (lengthMs - holdEnd) / 1000.0, 0};
+    layer.pan = first ? random_.Between(-10, 10) : random_.Between(-40, 40);
+  }
+  design = fresh;
+}
+
+}  // namespace gmxio
