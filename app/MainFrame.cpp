@@ -93,6 +93,7 @@ MainFrame::MainFrame(const wxString& title)
               "frame") {
   SetIcons(IconBundleFromResource("ICON_KSTR1"));
   randomState = SeedRandomState(MillisecondTick());
+  starterRandom = gmxio::SeededRandom(MillisecondTick());
 
   // Each resource look-up registers the PNG handler when it is missing.
   sharpBitmap = BitmapFromResource("PNG_SHARP");

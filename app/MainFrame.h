@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 
 #include "document/GralmixSound.h"
+#include "document/SeededRandom.h"
 
 class wxBitmapButton;
 class wxCheckBox;
@@ -156,6 +157,9 @@ class MainFrame : public wxFrame {
 
   // xorshift128 state (x, y, z, w) of the random generation.
   std::array<std::uint32_t, 4> randomState{};
+  // Seeds of the category generators and Mutate, seeded from the clock at start-up; kept apart
+  // from the Random button's generator, which they never advance.
+  gmxio::SeededRandom starterRandom{0};
 
   // Build quality.
   gmxio::GMXCHANNEL buildChannels = gmxio::GMXCHANNEL_STEREO;
@@ -236,6 +240,10 @@ class MainFrame : public wxFrame {
   void OnSpinDoubleConsumed(wxSpinDoubleEvent& event);
   void RecallHistoryEntry(wxListEvent& event);
   void GenerateRandomDesign(wxCommandEvent& event);
+  // A category button or Mutate of the random window: a new or changed design goes to the
+  // controls whole, and the idle pass takes it from there like any edit.
+  void GenerateCategoryDesign(wxCommandEvent& event);
+  void MutateDesign(wxCommandEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };

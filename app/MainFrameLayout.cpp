@@ -302,6 +302,9 @@ void MainFrame::BindControlRanges() {
   Bind(wxEVT_SPINCTRLDOUBLE, &MainFrame::OnSpinDoubleConsumed, this, ctlid::kLength);
   Bind(wxEVT_LIST_ITEM_SELECTED, &MainFrame::RecallHistoryEntry, this, ctlid::kHistoryList);
   Bind(wxEVT_BUTTON, &MainFrame::GenerateRandomDesign, this, ctlid::kRandomGenerate);
+  Bind(wxEVT_BUTTON, &MainFrame::GenerateCategoryDesign, this, ctlid::kRandomCategoryBase,
+       ctlid::kRandomCategoryRangeLast);
+  Bind(wxEVT_BUTTON, &MainFrame::MutateDesign, this, ctlid::kRandomMutate);
 }
 
 void MainFrame::SetTabImage(int layer, bool on) {

@@ -26,6 +26,9 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
+#include "document/DesignVariation.h"
+#include "document/SoundGenerator.h"
+#include "engine/DesignLimits.h"
 #include "resources/ResourceImages.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
@@ -36,6 +39,7 @@
 
 using texts::Tr;
 using namespace mainframe_detail;
+using Limits = noise::DesignLimits;
 
 // Random generation and the version information dialog.
 
@@ -53,21 +57,41 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
           (NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount;
       waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[type]);
       reverseChecks[k]->SetValue((NextRandom(randomState) & 1u) == 1u);
-      volumeFields[k]->SetValue(NextUnitRandom(randomState) * 200);
-      offsetFields[k]->SetValue(NextUnitRandom(randomState) * 100);
-      SetFrequencyField(k, NextUnitRandom(randomState) * 44100);
+      volumeFields[k]->SetValue(NextUnitRandom(randomState) * Limits::kMaxVolume);
+      offsetFields[k]->SetValue(NextUnitRandom(randomState) * Limits::kMaxOffset);
+      SetFrequencyField(k, NextUnitRandom(randomState) * Limits::kMaxFrequency);
     }
     if (randomFrame->IsOptionTicked(RandomFrame::kEnvelope)) {
       for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
         const int e = 3 * layer + p;
-        envelopeLevelFields[e]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 100));
-        envelopeTimeFields[e]->SetValue(NextUnitRandom(randomState) * 10);
+        envelopeLevelFields[e]->SetValue(
+            static_cast<int>(NextUnitRandom(randomState) * Limits::kMaxEnvelopeLevel));
+        envelopeTimeFields[e]->SetValue(NextUnitRandom(randomState) * Limits::kMaxEnvelopeSeconds);
       }
     }
     UpdateEnvelopeView(layer);
     if (randomFrame->IsOptionTicked(RandomFrame::kPan))
-      panFields[layer]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 200 - 100));
+      panFields[layer]->SetValue(static_cast<int>(
+          NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan));
   }
+}
+
+void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
+  const int category = event.GetId() - ctlid::kRandomCategoryBase;
+  if (randomFrame == nullptr || category < 0 || category >= gmxio::SoundGenerator::kCategoryCount)
+    return;
+  gmxio::GralmixSound design;
+  gmxio::SoundGenerator(starterRandom.NextBits())
+      .Generate(static_cast<gmxio::SoundCategory>(category), design);
+  LoadDesignToControls(design);
+}
+
+void MainFrame::MutateDesign(wxCommandEvent&) {
+  if (randomFrame == nullptr) return;
+  gmxio::GralmixSound design;
+  ReadDesignFromControls(design);
+  gmxio::DesignVariation(randomFrame->MutateAmount(), starterRandom.NextBits()).Apply(design);
+  LoadDesignToControls(design);
 }
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {

@@ -295,11 +295,15 @@ void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
       layer.volume.offset = 0.0;
     }
 
-    const int attack = std::min(Draw(random_, recipe.attackMs), lengthMs);
-    const int holdEnd = std::max(attack, lengthMs * Draw(random_, recipe.holdPercent) / 100);
-    layer.points[0] = {true, attack / 1000.0, Limits::kMaxEnvelopeLevel};
-    layer.points[1] = {true, (holdEnd - attack) / 1000.0, Draw(random_, recipe.sustainLevel)};
-    layer.points[2] = {true, (lengthMs - holdEnd) / 1000.0, 0};
+    if (first || recipe.independentLayers) {
+      const int attack = std::min(Draw(random_, recipe.attackMs), lengthMs);
+      const int holdEnd = std::max(attack, lengthMs * Draw(random_, recipe.holdPercent) / 100);
+      layer.points[0] = {true, attack / 1000.0, Limits::kMaxEnvelopeLevel};
+      layer.points[1] = {true, (holdEnd - attack) / 1000.0, Draw(random_, recipe.sustainLevel)};
+      layer.points[2] = {true, (lengthMs - holdEnd) / 1000.0, 0};
+    } else {
+      layer.points = fresh.layers[0].points;  // tonal layers sound as one voice
+    }
     layer.pan = first ? random_.Between(-10, 10) : random_.Between(-40, 40);
   }
   design = fresh;

@@ -38,6 +38,8 @@ enum : int {
   kRandomGenerate = 6374,
   kLayerCopy = 6375,
   kLayerPaste = 6376,
+  kRandomMutate = 6377,
+  kRandomCategoryBase = 6380,  // + category, in the order of gmxio::SoundCategory
 };
 
 // Ranges covered by the constructor's bindings (wider than the populated ids).
@@ -53,6 +55,7 @@ enum : int {
   kWaveformViewRangeLast = 6299,
   kPanRangeLast = 6339,
   kEnvelopeViewRangeLast = 6359,
+  kRandomCategoryRangeLast = 6389,
 };
 
 }  // namespace ctlid

@@ -119,6 +119,12 @@ const BilingualText kRandomEnvelope = {{L"Envelope", L"エンベロープ"}};
 const BilingualText kRandomPan = {{L"Pan", L"パン"}};
 const BilingualText kRandomGenerate = {{L"Random", L"ランダム"}};
 const BilingualText kRandomClose = {{L"Close", L"閉じる"}};
+const BilingualText kRandomMutate = {{L"Mutate", L"変異"}};
+const BilingualText kRandomMutateAmount = {{L"Mutation amount (0 to 1)", L"変異の量 (0～1)"}};
+const BilingualText kRandomCategories[kRandomCategoryCount] = {
+    {{L"Pickup", L"ピックアップ"}},  {{L"Laser", L"レーザー"}}, {{L"Explosion", L"爆発"}},
+    {{L"Powerup", L"パワーアップ"}}, {{L"Hit", L"ヒット"}},     {{L"Jump", L"ジャンプ"}},
+    {{L"Blip", L"ブリップ"}}};
 
 const wchar_t* const kWaveTypeNames[kWaveTypeNameCount] = {
     L"None",    L"Sine",     L"Saw",     L"Rectangle", L"Random", L"Saw2",

@@ -109,6 +109,11 @@ extern const BilingualText kRandomEnvelope;
 extern const BilingualText kRandomPan;
 extern const BilingualText kRandomGenerate;
 extern const BilingualText kRandomClose;
+extern const BilingualText kRandomMutate;
+extern const BilingualText kRandomMutateAmount;  // tool tip of the amount field
+// The category buttons, in the order of gmxio::SoundCategory.
+constexpr int kRandomCategoryCount = 7;
+extern const BilingualText kRandomCategories[kRandomCategoryCount];
 
 // Lists shown unchanged in both languages.
 constexpr int kWaveTypeNameCount = 17;

@@ -4,7 +4,9 @@
 #include <wx/checkbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 
+#include "document/DesignVariation.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 
@@ -37,7 +39,33 @@ RandomFrame::RandomFrame(wxWindow* parent)
                              wxDefaultSize, 0, wxDefaultValidator, "button");
   column->Add(close, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
 
+  // The starting points: one button per category, then Mutate with its amount.
+  auto* starters = new wxBoxSizer(wxVERTICAL);
+  row->Add(starters, 0, wxALL, 4);
+  static_assert(kCategoryCount == texts::kRandomCategoryCount, "one label per category");
+  for (int i = 0; i < kCategoryCount; ++i) {
+    categoryButtons[i] =
+        new wxButton(panel, ctlid::kRandomCategoryBase + i, texts::Tr(texts::kRandomCategories[i]),
+                     wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    starters->Add(categoryButtons[i], 0, wxALL | wxEXPAND, 2);
+  }
+  auto* mutateRow = new wxBoxSizer(wxHORIZONTAL);
+  mutateButton = new wxButton(panel, ctlid::kRandomMutate, texts::Tr(texts::kRandomMutate),
+                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  mutateRow->Add(mutateButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  mutateAmount = new wxSpinCtrlDouble(
+      panel, wxID_ANY, "0.10", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT,
+      0.0, 1.0, gmxio::DesignVariation::kDefaultAmount, 0.01, "spinCtrlDouble");
+  mutateAmount->SetDigits(2);
+  mutateAmount->SetToolTip(texts::Tr(texts::kRandomMutateAmount));
+  mutateRow->Add(mutateAmount, 1, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  starters->Add(mutateRow, 0, wxEXPAND);
+
   SetClientSize(row->GetMinSize());
+}
+
+double RandomFrame::MutateAmount() const {
+  return mutateAmount->GetValue();
 }
 
 RandomFrame::~RandomFrame() = default;
