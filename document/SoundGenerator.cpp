@@ -245,7 +245,9 @@ void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
   fresh.samplesPerSecond = design.samplesPerSecond;
   fresh.bitsPerSample = design.bitsPerSample;
 
-  const int lengthMs = Draw(random_, recipe.lengthMs);
+  // Whole hundredths of a second, as the editor's length field shows them.
+  const int lengthMs =
+      10 * random_.Between(recipe.lengthMs.lowest / 10, recipe.lengthMs.highest / 10);
   fresh.sampleCount = lengthMs * (Limits::kSampleCountRate / 100) / 10;
   const int layerCount = Draw(random_, recipe.layers);
 

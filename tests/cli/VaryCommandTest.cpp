@@ -191,7 +191,7 @@ TEST_F(PipelineTest, BadVaryArgumentsExitWithAReasonAndWriteNothing) {
 TEST_F(PipelineTest, HelpListsEveryCommand) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* command : {"render", "analyze", "vary", "play", "info"}) {
+  for (const char* command : {"render", "analyze", "vary", "generate", "play", "info"}) {
     EXPECT_NE(r.out.find(std::string("\n  kestrune-cli ") + command + " "), std::string::npos)
         << command;
     EXPECT_NE(r.out.find(std::string("\n") + command + " "), std::string::npos)

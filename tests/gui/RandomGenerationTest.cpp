@@ -23,6 +23,8 @@
 #include "controls/EnvelopeMonitor.h"
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
+#include "document/DesignVariation.h"
+#include "document/SoundGenerator.h"
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -93,6 +95,24 @@ class RandomGenerationTest : public ::testing::Test {
     wxCommandEvent click(wxEVT_BUTTON, ctlid::kRandomGenerate);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+  }
+  // A click on one of the random window's other buttons.
+  void ClickButton(int id) {
+    wxWindow* button = frame->randomFrame->GetChildren().front()->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+  }
+  int Plays() const {
+    int plays = 0;
+    for (const auto& call : log.calls) plays += call.kind == gmxio::AudioDeviceLog::Kind::Write;
+    return plays;
+  }
+  gmxio::GralmixSound ShownDesign() const {
+    gmxio::GralmixSound shown;
+    frame->ReadDesignFromControls(shown);
+    return shown;
   }
   Fields Read() const {
     Fields f;
@@ -276,6 +296,79 @@ TEST_F(RandomGenerationTest, WithAutoBuildEveryClickPlaysANewUnsavedEntry) {
     EXPECT_FALSE(frame->historyFrame->entries.back().saved);
     EXPECT_EQ(frame->historyFrame->entries.back().name, frame->documentName);
   }
+}
+
+TEST_F(RandomGenerationTest, TheTopOfEachRangeAndUntickedOscillatorsKeepTheirReverse) {
+  // This state's fifth draw is 4294967156, a unit number of 0.9999999676: the frequency lands
+  // on the top of its range. Only "Main" is ticked: FM and volume keep their Reverse boxes.
+  frame->randomState = {10101689u, 362436069u, 521288629u, 88675123u};
+  Setup({true, false, false, false}, {true, false, false, false, false});
+  for (const int k : {1, 2, 3}) frame->reverseChecks[k]->SetValue(true);
+  ClickRandom();
+  const Fields got = Read();
+  EXPECT_EQ(got.waves[0], "None");  // draw 3558834120
+  EXPECT_TRUE(got.reverses[0]);     // draw 334310867
+  EXPECT_EQ(got.volumes[0], 123.2);
+  EXPECT_EQ(got.offsets[0], 81.3);
+  EXPECT_EQ(got.frequencies[0], 44100.0);
+  for (const int k : {1, 2, 3}) EXPECT_TRUE(got.reverses[k]) << k;
+}
+
+TEST_F(RandomGenerationTest, EachCategoryButtonShowsAWholeNewDesignThatPlaysAtOnce) {
+  frame->autoBuildCheck->SetValue(true);
+  frame->starterRandom = gmxio::SeededRandom(7);
+  const std::size_t entries = frame->historyFrame->entries.size();
+  for (int c = 0; c < gmxio::SoundGenerator::kCategoryCount; ++c) {
+    SCOPED_TRACE(c);
+    ClickButton(ctlid::kRandomCategoryBase + c);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(Plays(), c + 1);
+    ASSERT_EQ(frame->historyFrame->entries.size(), entries + c + 1);
+    EXPECT_FALSE(frame->historyFrame->entries.back().saved);
+  }
+  EXPECT_EQ(frame->randomState, kFixedState);  // the Random button's generator never moves
+}
+
+TEST_F(RandomGenerationTest, CategoryDesignsArriveInTheFieldsUnchanged) {
+  frame->starterRandom = gmxio::SeededRandom(11);
+  gmxio::SeededRandom seeds(11);
+  for (int c = 0; c < gmxio::SoundGenerator::kCategoryCount; ++c) {
+    SCOPED_TRACE(c);
+    ClickButton(ctlid::kRandomCategoryBase + c);
+    gmxio::GralmixSound expected;
+    gmxio::SoundGenerator(seeds.NextBits())
+        .Generate(static_cast<gmxio::SoundCategory>(c), expected);
+    EXPECT_TRUE(gmxio::GralmixSound::SameDesign(ShownDesign(), expected));
+  }
+}
+
+TEST_F(RandomGenerationTest, MutateChangesTheShownDesignByTheAmountInOneStep) {
+  frame->autoBuildCheck->SetValue(true);
+  frame->starterRandom = gmxio::SeededRandom(3);
+  ClickButton(ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Laser));
+  wxTheApp->ProcessIdle();
+  const gmxio::GralmixSound before = ShownDesign();
+  const std::size_t entries = frame->historyFrame->entries.size();
+  EXPECT_EQ(frame->randomFrame->MutateAmount(), 0.1);  // the default
+
+  frame->randomFrame->mutateAmount->SetValue(0.5);
+  gmxio::SeededRandom seeds(3);
+  seeds.NextBits();  // the laser's
+  gmxio::GralmixSound expected = before;
+  gmxio::DesignVariation(0.5, seeds.NextBits()).Apply(expected);
+  ClickButton(ctlid::kRandomMutate);
+  EXPECT_TRUE(gmxio::GralmixSound::SameDesign(ShownDesign(), expected));
+  EXPECT_FALSE(gmxio::GralmixSound::SameDesign(ShownDesign(), before));
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(Plays(), 2);
+  EXPECT_EQ(frame->historyFrame->entries.size(), entries + 1);
+
+  // Amount 0 leaves the design as it is: nothing new to build or play.
+  frame->randomFrame->mutateAmount->SetValue(0.0);
+  ClickButton(ctlid::kRandomMutate);
+  EXPECT_TRUE(gmxio::GralmixSound::SameDesign(ShownDesign(), expected));
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(Plays(), 2);
 }
 
 }  // namespace
