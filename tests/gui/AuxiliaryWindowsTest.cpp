@@ -84,18 +84,25 @@ TEST_F(AuxiliaryWindowsTest, RandomWindowLabelsInBothLanguages) {
     const wchar_t* options[5];
     const wchar_t* generate;
     const wchar_t* close;
+    const wchar_t* categories[7];
+    const wchar_t* mutate;
   };
   const Case cases[] = {
       {texts::kEnglish,
        L"Random",
        {L"Main", L"FM", L"Volume", L"Envelope", L"Pan"},
        L"Random",
-       L"Close"},
+       L"Close",
+       {L"Pickup", L"Laser", L"Explosion", L"Powerup", L"Hit", L"Jump", L"Blip"},
+       L"Mutate"},
       {texts::kJapanese,
        L"ランダム",
        {L"メイン波形", L"周波数変調", L"音量", L"エンベロープ", L"パン"},
        L"ランダム",
-       L"閉じる"},
+       L"閉じる",
+       {L"ピックアップ", L"レーザー", L"爆発", L"パワーアップ", L"ヒット", L"ジャンプ",
+        L"ブリップ"},
+       L"変異"},
   };
   for (const Case& c : cases) {
     guitest::ScopedLanguage language(c.language);
@@ -117,6 +124,16 @@ TEST_F(AuxiliaryWindowsTest, RandomWindowLabelsInBothLanguages) {
     auto* close = dynamic_cast<wxButton*>(random->FindWindow(wxID_CANCEL));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetLabel(), wxString(c.close));
+    // The starting points beside them.
+    for (int i = 0; i < RandomFrame::kCategoryCount; ++i) {
+      auto* category = dynamic_cast<wxButton*>(panel->FindWindow(ctlid::kRandomCategoryBase + i));
+      ASSERT_NE(category, nullptr) << i;
+      EXPECT_EQ(category->GetLabel(), wxString(c.categories[i]));
+    }
+    auto* mutate = dynamic_cast<wxButton*>(panel->FindWindow(ctlid::kRandomMutate));
+    ASSERT_NE(mutate, nullptr);
+    EXPECT_EQ(mutate->GetLabel(), wxString(c.mutate));
+    EXPECT_EQ(random->MutateAmount(), 0.1);
   }
 }
 
