@@ -7,6 +7,7 @@
 #include <wx/spinctrl.h>
 
 #include "document/DesignVariation.h"
+#include "document/SoundGenerator.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 
@@ -42,7 +43,9 @@ RandomFrame::RandomFrame(wxWindow* parent)
   // The starting points: one button per category, then Mutate with its amount.
   auto* starters = new wxBoxSizer(wxVERTICAL);
   row->Add(starters, 0, wxALL, 4);
-  static_assert(kCategoryCount == texts::kRandomCategoryCount, "one label per category");
+  static_assert(kCategoryCount == texts::kRandomCategoryCount &&
+                    kCategoryCount == gmxio::SoundGenerator::kCategoryCount,
+                "one button and one label per category");
   for (int i = 0; i < kCategoryCount; ++i) {
     categoryButtons[i] =
         new wxButton(panel, ctlid::kRandomCategoryBase + i, texts::Tr(texts::kRandomCategories[i]),
