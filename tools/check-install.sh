@@ -69,7 +69,11 @@ for page in kestrune kestrune-cli; do
     >"$work/$page.txt" 2>"$work/$page.log"
   [ ! -s "$work/$page.log" ] || fail "man $page: $(cat "$work/$page.log")"
 done
-# Every option of the usage text is in the tool's page.
+# Every command and option of the usage text is in the tool's page.
+for command in $("$root/bin/kestrune-cli" --help | sed -n 's/^  kestrune-cli \([a-z][a-z]*\).*/\1/p'); do
+  grep -q "^ *kestrune-cli $command" "$work/kestrune-cli.txt" ||
+    fail "kestrune-cli(1) does not show the command $command"
+done
 for option in $("$root/bin/kestrune-cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
   grep -q -- "$option" "$work/kestrune-cli.txt" || fail "kestrune-cli(1) does not describe $option"
 done
