@@ -19,6 +19,9 @@ cmake --build build -j"$JOBS"
 echo "== Tests"
 ./tools/ctest-under-display.sh build
 
+echo "== Install tree"
+./tools/check-install.sh build
+
 if [ -x tools/sanitize-and-fuzz.sh ]; then
   echo "== Sanitizers and fuzzing"
   ./tools/sanitize-and-fuzz.sh

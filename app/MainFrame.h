@@ -101,10 +101,10 @@ class MainFrame : public wxFrame {
   void MakeOscillatorPreview(int k, gmxio::GralmixSound& sound);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
-  // Reads "settings.ini" in the current folder, which becomes the start-up folder, and applies
-  // it; a missing file is created empty.
+  // Reads "settings.ini" in the settings folder (SettingsLocation::Folder) and applies it; a
+  // missing file is created empty. The current folder becomes the start-up folder.
   void ApplySettingsFile();
-  // Writes the settings into "settings.ini" in the start-up folder, replacing it whole.
+  // Writes the settings into "settings.ini" in the settings folder, replacing it whole.
   void WriteSettingsFile();
   // Whether a window placed at this rectangle would show on some screen.
   static bool IsOnSomeScreen(const wxRect& rect);
@@ -167,8 +167,9 @@ class MainFrame : public wxFrame {
   gmxio::GMXSAMPLEBIT buildBitsPerSample = gmxio::GMXSAMPLEBIT_16;
 
   wxString documentName;
-  wxString workFolder;     // where the file dialogs start
-  wxString startupFolder;  // holds "settings.ini"
+  wxString workFolder;      // where the file dialogs start
+  wxString startupFolder;   // the current folder at start-up; the work folder's default
+  wxString settingsFolder;  // holds "settings.ini"
   int untitledCounter = 0;
   unsigned pendingActions = 0;
   bool changed = false;  // the edited design changed since the last build

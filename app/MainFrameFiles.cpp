@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/SettingsFile.h"
+#include "app/SettingsLocation.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -301,7 +302,8 @@ bool MainFrame::IsOnSomeScreen(const wxRect& rect) {
 
 void MainFrame::ApplySettingsFile() {
   startupFolder = wxGetCwd();
-  const wxString path = wxFileName(startupFolder, SettingsFile::kFileName).GetFullPath();
+  settingsFolder = wxString::FromUTF8(SettingsLocation::Folder());
+  const wxString path = wxFileName(settingsFolder, SettingsFile::kFileName).GetFullPath();
   SettingsFile settings;
   std::string reason;
   if (!SettingsFile::Read(path.utf8_string(), settings, reason))
@@ -394,7 +396,7 @@ void MainFrame::WriteSettingsFile() {
   }
   settings.history = historyMenuItem->IsChecked();
 
-  const wxString path = wxFileName(startupFolder, SettingsFile::kFileName).GetFullPath();
+  const wxString path = wxFileName(settingsFolder, SettingsFile::kFileName).GetFullPath();
   std::string reason;
   if (!settings.Write(path.utf8_string(), reason))
     wxLogError("%s: %s", path, wxString::FromUTF8(reason));

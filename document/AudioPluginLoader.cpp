@@ -11,6 +11,9 @@
 #ifndef KESTRUNE_AUDIO_PLUGIN_BUILD_PATH
 #define KESTRUNE_AUDIO_PLUGIN_BUILD_PATH ""
 #endif
+#ifndef KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER
+#define KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER ""
+#endif
 
 namespace gmxio {
 
@@ -42,7 +45,12 @@ std::vector<std::string> AudioPluginLoader::Candidates() {
   }
   std::vector<std::string> paths;
   const std::string folder = ExecutableFolder();
-  if (!folder.empty()) paths.push_back(folder + "/" + kFileName);
+  if (!folder.empty()) {
+    paths.push_back(folder + "/" + kFileName);
+    // Relative to the program, so that an installed tree still plays once moved elsewhere.
+    const std::string installed = KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER;
+    if (!installed.empty()) paths.push_back(folder + "/" + installed + "/" + kFileName);
+  }
   const std::string built = KESTRUNE_AUDIO_PLUGIN_BUILD_PATH;
   if (!built.empty() && (paths.empty() || paths.front() != built)) paths.push_back(built);
   return paths;

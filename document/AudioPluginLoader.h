@@ -12,7 +12,9 @@ namespace gmxio {
 // library. Where it looks, first match wins:
 //   1. the file named by the environment variable KESTRUNE_AUDIO_PLUGIN (and nowhere else);
 //   2. libkestrune_audio_sdl.so beside the running executable;
-//   3. the plug-in of the build tree the program was built in.
+//   3. the installed plug-in: the library folder's kestrune/ reached from the executable's
+//      folder (bin/../lib/kestrune/ for a default install), wherever the tree was moved;
+//   4. the plug-in of the build tree the program was built in.
 class AudioPluginLoader {
  public:
   static constexpr const char* kEnvironmentVariable = "KESTRUNE_AUDIO_PLUGIN";

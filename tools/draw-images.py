@@ -186,6 +186,24 @@ def icon(size):
         x = n * 0.12 + t * n * 0.76
         y = n * 0.5 - n * 0.32 * math.exp(-3.0 * t) * math.sin(t * 2 * math.pi * 3.5)
         samples.append((x, y))
+    # distance to the wave polyline (sampled densely)
+    nearby = samples[:: max(1, len(samples) // (n * 2))]
+    reach = (line_w / 2) ** 2
+
+    def on_wave_small(sx, cx, cy):
+        return min((cx - x) ** 2 + (cy - y) ** 2 for x, y in nearby) <= reach
+
+    # The same test for the large sizes: per column, only the samples within reach in x.
+    columns = []
+    if size > 48:
+        for sx in range(n):
+            cx = sx + 0.5
+            columns.append([(x, y) for x, y in nearby if (cx - x) ** 2 <= reach])
+
+    def on_wave_large(sx, cx, cy):
+        return any((cx - x) ** 2 + (cy - y) ** 2 <= reach for x, y in columns[sx])
+
+    on_wave = on_wave_small if size <= 48 else on_wave_large
     for sy in range(n):
         for sx in range(n):
             cx, cy = sx + 0.5, sy + 0.5
@@ -197,9 +215,7 @@ def icon(size):
             col = (30 + int(30 * cy / n), 44 + int(20 * cy / n), 78 + int(40 * cy / n))
             if abs(cy - n * 0.5) < max(0.5, n * 0.01):
                 col = (70, 86, 130)
-            # distance to the wave polyline (sampled densely)
-            near = min((cx - x) ** 2 + (cy - y) ** 2 for x, y in samples[:: max(1, len(samples) // (n * 2))])
-            if near <= (line_w / 2) ** 2 * 1.0:
+            if on_wave(sx, cx, cy):
                 col = (120, 236, 96)
             a = acc[sy // ss][sx // ss]
             a[0] += col[0]
@@ -236,6 +252,17 @@ def main():
     write_png(os.path.join(out, "vorlaklogo.png"), w, h, px)
     for size in (16, 32, 48):
         write_png(os.path.join(out, "icon%d.png" % size), size, size, icon(size))
+    write_theme_icons(os.path.join(out, "icons"))
+
+
+# The program icon at the sizes a desktop's icon theme asks for (installed into hicolor).
+THEME_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_theme_icons(folder):
+    os.makedirs(folder, exist_ok=True)
+    for size in THEME_ICON_SIZES:
+        write_png(os.path.join(folder, "kestrune-%d.png" % size), size, size, icon(size))
 
 
 if __name__ == "__main__":

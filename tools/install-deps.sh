@@ -11,6 +11,8 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-ipafont-gothic
+  desktop-file-utils appstream shared-mime-info libxml2-utils man-db bash-completion dpkg-dev
+  debootstrap
 )
 
 missing=()

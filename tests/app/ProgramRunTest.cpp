@@ -146,9 +146,32 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The window's title as the window system shows it.
+std::string WindowTitle(Display* display, Window window) {
+  const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, nameAtom, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
 struct RunCase {
   const char* name;
-  bool japaneseMarker;  // a "japanese.ico" file in the folder the program starts in
+  std::vector<std::string> arguments;
+  // Where the program starts: "start" (its current folder), "home" (HOME), "config"
+  // (XDG_CONFIG_HOME) are made under a fresh folder; XDG_CONFIG_HOME is set only when a marker
+  // or the settings go there.
+  const char* markerFolder;    // holds a "japanese.ico" file; null: none anywhere
+  const char* settingsFolder;  // where settings.ini must be at the end, the only one
+  const char* title;           // the main window's title once the program has settled
 };
 
 void PrintTo(const RunCase& run, std::ostream* out) {
@@ -165,13 +188,34 @@ TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
   ASSERT_NE(display, nullptr) << "no X display \"" << (displayName ? displayName : "") << "\"";
 
   TempFolder folder;
-  if (run.japaneseMarker) std::ofstream(folder.path() / "japanese.ico") << "marker";
+  const std::filesystem::path start = folder.path() / "start";
+  const std::filesystem::path home = folder.path() / "home";
+  const std::filesystem::path config = folder.path() / "config";
+  std::filesystem::create_directories(start);
+  std::filesystem::create_directories(home);
+  const bool useConfig =
+      (run.markerFolder != nullptr && std::string(run.markerFolder) == "config/kestrune") ||
+      std::string(run.settingsFolder).rfind("config", 0) == 0;
+  if (run.markerFolder != nullptr) {
+    std::filesystem::create_directories(folder.path() / run.markerFolder);
+    std::ofstream(folder.path() / run.markerFolder / "japanese.ico") << "marker";
+  }
+  std::filesystem::copy_file(KESTRUNE_EXAMPLES "/hit.gralmix", start / "hit.gralmix");
 
+  std::vector<char*> argv{const_cast<char*>(KESTRUNE_PROGRAM)};
+  for (const std::string& argument : run.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   ASSERT_NE(pid, -1);
   if (pid == 0) {
-    if (chdir(folder.path().c_str()) != 0) _exit(126);
-    execl(KESTRUNE_PROGRAM, KESTRUNE_PROGRAM, static_cast<char*>(nullptr));
+    if (chdir(start.c_str()) != 0) _exit(126);
+    setenv("HOME", home.c_str(), 1);
+    if (useConfig)
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    execv(KESTRUNE_PROGRAM, argv.data());
     _exit(127);
   }
   ChildGuard child(pid);
@@ -190,16 +234,52 @@ TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
   ASSERT_FALSE(windows.empty()) << "no window shown within the time limit";
   ASSERT_EQ(windows.size(), 1u) << "only the main window opens at start-up";
 
+  // A file from the command line opens once the window shows.
+  std::string title = WindowTitle(display.get(), windows.front());
+  const auto settleEnd = Clock::now() + kStartLimit;
+  while (title != run.title && Clock::now() < settleEnd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    title = WindowTitle(display.get(), windows.front());
+  }
+  EXPECT_EQ(title, run.title);
+
   SendCloseRequest(display.get(), windows.front());
   const std::optional<int> status = WaitForExit(pid, kExitLimit);
   ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
   child.Reaped();
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  // settings.ini is written in one folder only.
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (entry.path().filename() == "settings.ini")
+      written.push_back(entry.path().lexically_relative(folder.path()).parent_path().string());
+  EXPECT_EQ(written, std::vector<std::string>{run.settingsFolder});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ProgramRunTest,
-                         ::testing::Values(RunCase{"English", false}, RunCase{"Japanese", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The title's untitled name shows the language: "<untitled1>" or "<無題1>".
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ProgramRunTest,
+    ::testing::Values(
+        RunCase{"English", {}, nullptr, "start", "<untitled1> - Kestrune"},
+        RunCase{"Japanese", {}, "start", "start", "<無題1> - Kestrune"},
+        // From the desktop: the configuration folder, made when missing; a marker in the start
+        // folder (the home folder, for a desktop) does not count.
+        RunCase{
+            "Desktop", {"--desktop"}, "start", "home/.config/kestrune", "<untitled1> - Kestrune"},
+        RunCase{"DesktopJapanese",
+                {"--desktop"},
+                "config/kestrune",
+                "config/kestrune",
+                "<無題1> - Kestrune"},
+        // A file on the command line is handled as a dropped file, relative to the start folder.
+        RunCase{"File", {"hit.gralmix"}, nullptr, "start", "hit.gralmix - Kestrune"},
+        RunCase{"DesktopFile",
+                {"--desktop", "hit.gralmix"},
+                nullptr,
+                "home/.config/kestrune",
+                "hit.gralmix - Kestrune"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,6 +49,20 @@ TEST_F(AudioPluginLoaderTest, ThePluginOfTheBuildTreePlays) {
   EXPECT_EQ(GralmixSound::AudioFailure(), "");
 }
 
+TEST_F(AudioPluginLoaderTest, LooksBesideTheProgramThenInTheInstalledLibraryFolder) {
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  const std::string program(exe, static_cast<std::size_t>(n));
+  const std::string folder = program.substr(0, program.rfind('/'));
+  const auto candidates = AudioPluginLoader::Candidates();
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0], folder + "/libkestrune_audio_sdl.so");
+  // bin/../lib/kestrune/ or bin/../lib/<arch>/kestrune/ of an installed tree, whatever its place.
+  EXPECT_EQ(candidates[1].rfind(folder + "/../lib/", 0), 0u) << candidates[1];
+  EXPECT_EQ(candidates[1].substr(candidates[1].size() - 34), "/kestrune/libkestrune_audio_sdl.so");
+}
+
 TEST_F(AudioPluginLoaderTest, AMissingOrWrongPluginIsAReasonNotACrash) {
   const std::string notAModule =
       ::testing::TempDir() + "kestrune-not-a-plugin-" + std::to_string(::getpid()) + ".so";

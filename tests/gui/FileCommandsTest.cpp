@@ -26,6 +26,7 @@
 
 #include "tests/gui/GuiTestSupport.h"
 
+#include "app/KSTRApp.h"
 #include "app/MainFrame.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "document/SoundSharedState.h"
@@ -460,6 +461,34 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   // One design file: opened after the question.
   wxTEST_DIALOG(Drop({wxString(bell)}), MessageAnswer(wxID_NO, nullptr));
   EXPECT_EQ(frame->documentName, "bell.gralmix");
+}
+
+TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
+  Start();
+  const std::string one = WriteDesign("one.gralmix", Design(1));
+  const std::string three = WriteDesign("three.gralmix", Design(3));
+  std::ofstream(dir + "/notes.txt") << "notes";
+  frame->historyFrame->EraseHistory();
+  const auto files = [](std::initializer_list<wxString> paths) {
+    wxArrayString array;
+    for (const wxString& path : paths) array.Add(path);
+    return array;
+  };
+
+  // Several: each goes to the history, the design stays.
+  KSTRApp::OpenAsDropped(frame, files({one, three}));
+  ASSERT_EQ(HistorySize(), 2u);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 *three.gralmix", "0 *one.gralmix"}));
+  EXPECT_TRUE(frame->historyFrame->IsShown());
+  EXPECT_EQ(frame->documentName, "<untitled1>");
+  // One that is not a design: nothing.
+  KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"}));
+  EXPECT_EQ(frame->documentName, "<untitled1>");
+  // One design: it opens.
+  KSTRApp::OpenAsDropped(frame, files({three}));
+  EXPECT_EQ(frame->documentName, "three.gralmix");
+  Idle();
+  EXPECT_EQ(frame->editedDesign.layerEnabled, (std::array<bool, 4>{true, true, true, false}));
 }
 
 TEST_F(FileCommandsTest, NewAsksAboutUnsavedChangesAndKeepsCounting) {

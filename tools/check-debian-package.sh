@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package (cpack -G DEB) and checks it in a clean Debian 12 root made with
+# debootstrap from Debian's mirror: `apt-get install ./kestrune_*.deb` must bring everything the
+# programs need, and then both run there. Slow (the root is downloaded: several minutes) and
+# needs root: for a person or a release, not for test.sh.
+# Usage: tools/check-debian-package.sh [BUILD_DIR]   (default: build, configured by test.sh)
+# DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+MIRROR=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+[ "$(id -u)" -eq 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 1; }
+command -v debootstrap >/dev/null || ./tools/install-deps.sh
+
+step() { echo "== $*"; }
+
+step "Package"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$BUILD" -j"$(nproc)" --target kestrune kestrune-cli kestrune_audio_sdl
+rm -f "$BUILD"/kestrune_*.deb
+(cd "$BUILD" && cpack -G DEB >/dev/null)
+deb=$(ls "$BUILD"/kestrune_*.deb)
+dpkg-deb --info "$deb" | sed -n 's/^ *\(Depends:.*\)/\1/p'
+
+root=$(mktemp -d /var/tmp/kestrune-debian12.XXXXXX)
+cleanup() {
+  umount "$root/proc" 2>/dev/null || true
+  if [ "${KEEP_ROOT:-0}" = 1 ]; then
+    echo "root kept in $root"
+  elif mountpoint -q "$root/proc"; then
+    echo "$root/proc is still mounted: $root left in place" >&2
+  else
+    rm -rf "$root"
+  fi
+}
+trap cleanup EXIT
+
+step "Clean Debian 12 root ($MIRROR)"
+debootstrap --variant=minbase bookworm "$root" "$MIRROR" >"$root.log" 2>&1 ||
+  { tail -20 "$root.log"; exit 1; }
+rm -f "$root.log"
+# The programs find their plug-in through /proc/self/exe. debootstrap made the few device nodes.
+mount -t proc proc "$root/proc"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+
+step "apt-get install ./$(basename "$deb")"
+cp "$deb" "$root/tmp/"
+cp examples/hit.gralmix "$root/tmp/"
+in_root apt-get update -qq
+in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$(basename "$deb")" \
+  >/dev/null
+
+step "kestrune-cli"
+in_root kestrune-cli --help >/dev/null
+in_root kestrune-cli render -q /tmp/hit.gralmix -o /tmp/hit.wav
+cmp "$root/tmp/hit.wav" <("$BUILD/cli/kestrune-cli" render -q examples/hit.gralmix -o -)
+# libsndfile and libebur128 are loaded by name at their first use.
+in_root kestrune-cli render -q /tmp/hit.gralmix -o /tmp/hit.flac
+in_root kestrune-cli analyze /tmp/hit.gralmix --normalize-lufs -16 | grep -q loudnessLufs
+in_root env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/tmp/played.raw \
+  kestrune-cli play -q /tmp/hit.gralmix 2>/dev/null
+[ -s "$root/tmp/played.raw" ]
+
+step "kestrune (as the desktop entry starts it, on a virtual display)"
+in_root sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xauth >/dev/null"
+in_root sh -c 'cd /root && SDL_AUDIODRIVER=dummy xvfb-run -a sh -c "
+  kestrune --desktop /tmp/hit.gralmix & pid=\$!
+  for i in \$(seq 1 600); do
+    [ -f /root/.config/kestrune/settings.ini ] && break
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 2
+  kill -0 \$pid && kill \$pid"'
+[ -f "$root/root/.config/kestrune/settings.ini" ]
+[ ! -e "$root/root/settings.ini" ]
+echo "The package installs on a clean Debian 12 and both programs run."

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix (cmake --install) and checks what a desktop reads
+# from it: the file list, the desktop entry, the MIME package, the AppStream metainfo, the manual
+# pages (rendered without a warning, every option of the tool's usage text in its page) and the
+# bash completion; then moves the prefix and plays a design from the moved tree, which must load
+# the plug-in it carries. Usage: tools/check-install.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+ID=org.kestrune.Kestrune
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+cmake --install "$BUILD" --prefix "$work/usr" >/dev/null
+root=$work/usr
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$BUILD/CMakeCache.txt")
+
+expected=(
+  bin/kestrune
+  bin/kestrune-cli
+  "$libdir/kestrune/libkestrune_audio_sdl.so"
+  share/applications/$ID.desktop
+  share/mime/packages/$ID.xml
+  share/metainfo/$ID.metainfo.xml
+  share/man/man1/kestrune.1
+  share/man/man1/kestrune-cli.1
+  share/bash-completion/completions/kestrune-cli
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
+done
+for f in "${expected[@]}"; do
+  [ -f "$root/$f" ] || fail "missing $f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$ID.png" |
+    grep -qx "${size}x${size}" || fail "the ${size}x${size} icon has another size"
+done
+# Nothing else: no test program, benchmark or static library is installed.
+actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "unexpected install tree:
+$(diff <(echo "$wanted") <(echo "$actual") || true)"
+
+echo "desktop entry"
+desktop-file-validate "$root/share/applications/$ID.desktop"
+grep -qx 'Exec=kestrune --desktop %F' "$root/share/applications/$ID.desktop" ||
+  fail "the desktop entry does not pass --desktop and the files"
+
+echo "MIME package"
+xmllint --noout "$root/share/mime/packages/$ID.xml"
+mkdir -p "$work/mime/packages"
+cp "$root/share/mime/packages/$ID.xml" "$work/mime/packages/"
+XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>"$work/mime.log"
+[ ! -s "$work/mime.log" ] || fail "update-mime-database: $(cat "$work/mime.log")"
+grep -q '^[0-9]*:application/x-gralmix:\*\.gralmix$' "$work/mime/globs2" ||
+  fail "no *.gralmix glob in the MIME database"
+grep -aq 'application/x-gralmix' "$work/mime/magic" && grep -aq 'GRALMIX-' "$work/mime/magic" ||
+  fail "no GRALMIX- magic in the MIME database"
+
+echo "AppStream metainfo"
+appstreamcli validate --no-net "$root/share/metainfo/$ID.metainfo.xml"
+
+echo "manual pages"
+for page in kestrune kestrune-cli; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1" \
+    >"$work/$page.txt" 2>"$work/$page.log"
+  [ ! -s "$work/$page.log" ] || fail "man $page: $(cat "$work/$page.log")"
+done
+# Every command and option of the usage text is in the tool's page.
+for command in $("$root/bin/kestrune-cli" --help | sed -n 's/^  kestrune-cli \([a-z][a-z]*\).*/\1/p'); do
+  grep -q "^ *kestrune-cli $command" "$work/kestrune-cli.txt" ||
+    fail "kestrune-cli(1) does not show the command $command"
+done
+for option in $("$root/bin/kestrune-cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  grep -q -- "$option" "$work/kestrune-cli.txt" || fail "kestrune-cli(1) does not describe $option"
+done
+
+echo "bash completion"
+completions() {
+  bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _kestrune_cli; [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' _ \
+    "$root/share/bash-completion/completions/kestrune-cli" kestrune-cli "$@" | sort | tr '\n' ' '
+}
+[ "$(completions "")" = "--help analyze info play render vary " ] || fail "commands: $(completions "")"
+[ "$(completions render --fo)" = "--format " ] || fail "render --fo: $(completions render --fo)"
+[ "$(completions play --rate "")" = "11025 22050 44100 " ] || fail "play --rate: $(completions play --rate "")"
+[ "$(completions analyze --q)" = "" ] || fail "analyze has no --quiet"
+
+echo "moved prefix"
+mv "$root" "$work/moved"
+"$work/moved/bin/kestrune-cli" render -q examples/hit.gralmix -o "$work/hit.wav"
+cmp -s "$work/hit.wav" <("$BUILD/cli/kestrune-cli" render -q examples/hit.gralmix -o -) ||
+  fail "the installed tool renders other bytes than the built one"
+env -u KESTRUNE_AUDIO_PLUGIN SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" \
+  LD_DEBUG=files "$work/moved/bin/kestrune-cli" play -q examples/hit.gralmix 2>"$work/play.log" ||
+  fail "play from the moved prefix: $(grep -v '^ *[0-9]*:' "$work/play.log")"
+grep -q "file=$work/moved/bin/[^ ]*libkestrune_audio_sdl.so" "$work/play.log" ||
+  fail "the moved tree did not load its own plug-in: $(grep -o 'file=[^ ]*kestrune[^ ]*' "$work/play.log")"
+[ -s "$work/played.raw" ] || fail "nothing was played"
+echo "install tree OK"
