@@ -1,5 +1,6 @@
 #include "app/KSTRApp.h"
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,9 @@
 #include "ui/TextTables.h"
 
 KSTRApp::KSTRApp() {
+  // A file past the file size limit fails its save with "File too large" instead of ending the
+  // program.
+  std::signal(SIGXFSZ, SIG_IGN);
   const int language = ChooseLanguage();
   texts::SetLanguageIndex(language);
   InitLocale(locale_, language);

@@ -39,11 +39,9 @@ Subcommand VaryCommand::Definition() {
                       {nullptr, "--outdir", true},
                       {nullptr, "--render", true},
                       {nullptr, "--vbr-quality", true},
-                      {nullptr, "--channels", true},
-                      {nullptr, "--rate", true},
-                      {nullptr, "--bits", true},
                       {"-q", "--quiet", false}},
                      &VaryCommand::Run};
+  for (const OptionRule& rule : QualityOptions()) command.options.push_back(rule);
   for (const OptionRule& rule : LoudnessNormalizer::Options()) command.options.push_back(rule);
   return command;
 }
