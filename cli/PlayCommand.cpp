@@ -30,8 +30,8 @@ std::string Describe(const gmxio::GralmixSound& sound, double ratio) {
 }  // namespace
 
 Subcommand PlayCommand::Definition() {
-  Subcommand command{"play", {{nullptr, "--ratio", true}, {"-q", "--quiet", false}},
-                     &PlayCommand::Run};
+  Subcommand command{
+      "play", {{nullptr, "--ratio", true}, {"-q", "--quiet", false}}, &PlayCommand::Run};
   for (const OptionRule& rule : QualityOptions()) command.options.push_back(rule);
   return command;
 }

@@ -310,9 +310,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     // Threads the system would not start leave fewer jobs, down to this thread alone.
     if (batch->Workers() < wanted) {
       const std::size_t jobs = std::max<std::size_t>(batch->Workers(), 1);
-      std::cerr << kProgramName << ": only " << jobs << " of " << wanted
-                << " jobs could start (" << batch->StartFailure() << "); going on with " << jobs
-                << "\n";
+      std::cerr << kProgramName << ": only " << jobs << " of " << wanted << " jobs could start ("
+                << batch->StartFailure() << "); going on with " << jobs << "\n";
     }
     if (batch->Workers() == 0) batch.reset();
   }

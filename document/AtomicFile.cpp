@@ -107,7 +107,8 @@ constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW
 std::string TempName(const std::string& name, long nameMax) {
   thread_local std::mt19937 random{std::random_device{}()};
   std::string suffix = kTempMark + std::to_string(::getpid()) + "-";
-  for (int i = 0; i < kTempRandomChars; ++i) suffix += kTempChars[random() % (sizeof kTempChars - 1)];
+  for (int i = 0; i < kTempRandomChars; ++i)
+    suffix += kTempChars[random() % (sizeof kTempChars - 1)];
   const long room = nameMax - 1 - static_cast<long>(suffix.size());
   std::size_t keep = name.size();
   if (room < static_cast<long>(keep)) {
