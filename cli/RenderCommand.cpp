@@ -109,6 +109,11 @@ class Batch {
     }
     workers_ = threads_.size();
     finishing_ = workers_ > 0 && Launch([this] { Finish(); });
+    // The workers begin once every thread is started, so how many start depends on the limit
+    // alone, not on how soon the first ones are done.
+    const std::lock_guard<std::mutex> hold(lock_);
+    started_ = true;
+    changed_.notify_all();
   }
   ~Batch() {
     if (workers_ > 0 && !finishing_) Finish();
@@ -135,6 +140,10 @@ class Batch {
   static constexpr std::size_t kMaxWaiting = 16;
 
   void Render() {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      changed_.wait(hold, [&] { return started_; });
+    }
     noise::PcmBytes storage;
     for (std::size_t i = next_++; i < tasks_.size(); i = next_++) {
       RenderTask& task = tasks_[i];
@@ -214,6 +223,7 @@ class Batch {
   std::vector<std::thread> threads_;
   std::size_t workers_ = 0;  // worker threads started
   bool finishing_ = false;   // whether the finishing thread runs
+  bool started_ = false;     // set once every thread that would start has started
   std::string failure_;      // why a thread did not start
 };
 

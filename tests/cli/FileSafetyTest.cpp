@@ -18,11 +18,13 @@ namespace {
 class FileSafetyTest : public PipelineTest {
  protected:
   // The start of a shell line that runs a program as a user without privileges (root may write
-  // into any folder and start any number of threads), in a test folder that user may use.
+  // into any folder and start any number of threads), in a test folder that user may use. The
+  // user is one of this test's own, so that no other process counts against its limits.
   std::string Unprivileged() const {
     if (geteuid() != 0) return "";
     fs::permissions(dir_, fs::perms::all);
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const std::string id = std::to_string(200000 + getpid() % 100000);
+    return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
   }
 
   void SetUp() override {
@@ -209,6 +211,8 @@ TEST_F(FileSafetyTest, AThreadLimitLeavesFewerJobs) {
       {3,
        "kestrune-cli: only 2 of 4 jobs could start (Resource temporarily unavailable); "
        "going on with 2\n"},
+      {5, ""},  // every job, and the files finished as the calling thread waits for them
+      {6, ""},
   };
   const std::string as = Unprivileged();
   for (const auto& c : cases) {
