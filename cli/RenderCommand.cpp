@@ -318,8 +318,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     const std::size_t wanted = std::min(static_cast<std::size_t>(plan.jobs), independent);
     batch = std::make_unique<Batch>(tasks, wanted, quality, output, format);
     // Threads the system would not start leave fewer jobs, down to this thread alone.
-    if (batch->Workers() < wanted) {
-      const std::size_t jobs = std::max<std::size_t>(batch->Workers(), 1);
+    const std::size_t jobs = std::max<std::size_t>(batch->Workers(), 1);
+    if (jobs < wanted) {
       std::cerr << kProgramName << ": only " << jobs << " of " << wanted << " jobs could start ("
                 << batch->StartFailure() << "); going on with " << jobs << "\n";
     }
