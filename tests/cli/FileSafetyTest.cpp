@@ -228,6 +228,15 @@ TEST_F(FileSafetyTest, AThreadLimitLeavesFewerJobs) {
               (std::vector<std::string>{"t0.wav", "t1.wav", "t2.wav", "t3.wav", "t4.wav"}));
     for (const std::string& name : Listing("out")) EXPECT_TRUE(Slurp(Path("out/" + name)) == wav_);
   }
+  // Measuring runs on the calling thread alone just as well.
+  const std::string measure = "\"$CLI\" analyze tone.gralmix --normalize-lufs -20 | tr -d ' \n'";
+  const Result free = Shell(measure);
+  const Result limited =
+      Shell("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + as + "prlimit --nproc=1 " + measure);
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_NE(free.out.find("\"truePeakDbtp\":"), std::string::npos) << free.out;
+  EXPECT_EQ(limited.out, free.out);
 }
 
 TEST_F(FileSafetyTest, SigintDuringABatchLeavesNoTemporaryFile) {
