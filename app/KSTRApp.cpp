@@ -1,5 +1,6 @@
 #include "app/KSTRApp.h"
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +12,11 @@
 #include "app/SettingsLocation.h"
 #include "ui/TextTables.h"
 
-KSTRApp::KSTRApp() = default;
+KSTRApp::KSTRApp() {
+  // A file past the file size limit fails its save with "File too large" instead of ending the
+  // program.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 KSTRApp::~KSTRApp() = default;
 

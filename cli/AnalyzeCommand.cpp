@@ -20,10 +20,7 @@ double Rounded(double value) {
 }  // namespace
 
 Subcommand AnalyzeCommand::Definition() {
-  Subcommand command{
-      "analyze",
-      {{nullptr, "--channels", true}, {nullptr, "--rate", true}, {nullptr, "--bits", true}},
-      &AnalyzeCommand::Run};
+  Subcommand command{"analyze", QualityOptions(), &AnalyzeCommand::Run};
   for (const OptionRule& rule : LoudnessNormalizer::Options()) command.options.push_back(rule);
   return command;
 }

@@ -32,6 +32,10 @@ bool ParseChoice(const CommandLine& args, const std::string& name,
 
 }  // namespace
 
+std::vector<OptionRule> QualityOptions() {
+  return {{nullptr, "--channels", true}, {nullptr, "--rate", true}, {nullptr, "--bits", true}};
+}
+
 bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError) {
   return ParseChoice(args, "--channels", {1, 2}, quality.channels, usageError) &&
          ParseChoice(args, "--rate", {11025, 22050, 44100}, quality.rate, usageError) &&

@@ -39,6 +39,9 @@ struct QualityChoice {
   void ApplyTo(gmxio::GralmixSound& sound) const;
 };
 
+// The build quality options --channels, --rate and --bits, to add to a subcommand's own.
+std::vector<OptionRule> QualityOptions();
+
 // Reads the build quality options --channels, --rate and --bits into quality (a value is left as
 // it is when its option is absent). False with a one-line reason for a value not allowed.
 bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError);

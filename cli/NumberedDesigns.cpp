@@ -26,10 +26,10 @@ std::string NumberedName(const std::string& stem, long long index, long long cou
 }  // namespace
 
 std::vector<OptionRule> NumberedDesigns::Options() {
-  std::vector<OptionRule> options = {
-      {nullptr, "--count", true},  {nullptr, "--seed", true},        {nullptr, "--outdir", true},
-      {nullptr, "--render", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--channels", true},
-      {nullptr, "--rate", true},   {nullptr, "--bits", true},        {"-q", "--quiet", false}};
+  std::vector<OptionRule> options = {{nullptr, "--count", true},       {nullptr, "--seed", true},
+                                     {nullptr, "--outdir", true},      {nullptr, "--render", true},
+                                     {nullptr, "--vbr-quality", true}, {"-q", "--quiet", false}};
+  for (const OptionRule& rule : QualityOptions()) options.push_back(rule);
   for (const OptionRule& rule : LoudnessNormalizer::Options()) options.push_back(rule);
   return options;
 }

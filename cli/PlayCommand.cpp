@@ -30,13 +30,10 @@ std::string Describe(const gmxio::GralmixSound& sound, double ratio) {
 }  // namespace
 
 Subcommand PlayCommand::Definition() {
-  return {"play",
-          {{nullptr, "--ratio", true},
-           {nullptr, "--channels", true},
-           {nullptr, "--rate", true},
-           {nullptr, "--bits", true},
-           {"-q", "--quiet", false}},
-          &PlayCommand::Run};
+  Subcommand command{
+      "play", {{nullptr, "--ratio", true}, {"-q", "--quiet", false}}, &PlayCommand::Run};
+  for (const OptionRule& rule : QualityOptions()) command.options.push_back(rule);
+  return command;
 }
 
 int PlayCommand::Run(const CommandLine& args, std::string& usageError) {

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,16 +92,44 @@ class Batch {
  public:
   Batch(std::vector<RenderTask>& tasks, std::size_t workers, const QualityChoice& quality,
         const RenderOutput& output, AudioFormat format)
-      : tasks_(tasks), quality_(quality), output_(output), format_(format), working_(workers) {
-    for (std::size_t w = 0; w < workers; ++w) threads_.emplace_back([this] { Render(); });
-    threads_.emplace_back([this] { Finish(); });
+      : tasks_(tasks), quality_(quality), output_(output), format_(format) {
+    // A thread the system will not start (a process or memory limit) leaves the batch with the
+    // workers that did start; without the finishing thread, the workers' files are finished on
+    // the calling thread as it waits for them.
+    for (std::size_t w = 0; w < workers && failure_.empty(); ++w) {
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++working_;
+      }
+      if (!Launch([this] { Render(); })) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        --working_;
+        changed_.notify_all();
+      }
+    }
+    workers_ = threads_.size();
+    finishing_ = workers_ > 0 && Launch([this] { Finish(); });
+    // The workers begin once every thread is started, so how many start depends on the limit
+    // alone, not on how soon the first ones are done.
+    const std::lock_guard<std::mutex> hold(lock_);
+    started_ = true;
+    changed_.notify_all();
   }
   ~Batch() {
+    if (workers_ > 0 && !finishing_) Finish();
     for (std::thread& thread : threads_) thread.join();
   }
 
+  // How many workers started, and why no more did.
+  std::size_t Workers() const { return workers_; }
+  const std::string& StartFailure() const { return failure_; }
+
   // Waits until the file is written or has failed.
   void WaitFor(const RenderTask& task) {
+    if (!finishing_) {
+      FinishReady(task);
+      return;
+    }
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [&] { return task.done; });
   }
@@ -110,6 +140,10 @@ class Batch {
   static constexpr std::size_t kMaxWaiting = 16;
 
   void Render() {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      changed_.wait(hold, [&] { return started_; });
+    }
     noise::PcmBytes storage;
     for (std::size_t i = next_++; i < tasks_.size(); i = next_++) {
       RenderTask& task = tasks_[i];
@@ -127,6 +161,37 @@ class Batch {
     const std::lock_guard<std::mutex> hold(lock_);
     --working_;
     changed_.notify_all();
+  }
+
+  // Starts a thread; false (with the reason kept) when the system refuses one.
+  template <typename Body>
+  bool Launch(Body body) {
+    try {
+      threads_.emplace_back(body);
+      return true;
+    } catch (const std::system_error& error) {
+      if (failure_.empty()) failure_ = error.code().message();
+      return false;
+    }
+  }
+
+  // Without a finishing thread: finishes waiting files on this thread until task is done.
+  void FinishReady(const RenderTask& task) {
+    for (;;) {
+      RenderTask* next = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return task.done || !waiting_.empty(); });
+        if (task.done) return;
+        next = waiting_.front();
+        waiting_.pop_front();
+        changed_.notify_all();
+      }
+      FinishOne(*next);
+      const std::lock_guard<std::mutex> hold(lock_);
+      next->done = true;
+      changed_.notify_all();
+    }
   }
 
   void Finish() {
@@ -154,8 +219,12 @@ class Batch {
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<RenderTask*> waiting_;  // built and written, waiting for the disk
-  std::size_t working_;              // workers still rendering
+  std::size_t working_ = 0;          // workers still rendering
   std::vector<std::thread> threads_;
+  std::size_t workers_ = 0;  // worker threads started
+  bool finishing_ = false;   // whether the finishing thread runs
+  bool started_ = false;     // set once every thread that would start has started
+  std::string failure_;      // why a thread did not start
 };
 
 }  // namespace
@@ -164,21 +233,17 @@ Subcommand RenderCommand::Definition() {
   Subcommand command{"render",
                      {{"-o", "--output", true},
                       {nullptr, "--outdir", true},
-                      {nullptr, "--channels", true},
-                      {nullptr, "--rate", true},
-                      {nullptr, "--bits", true},
                       {nullptr, "--jobs", true},
                       {"-q", "--quiet", false}},
                      &RenderCommand::Run};
+  for (const OptionRule& rule : QualityOptions()) command.options.push_back(rule);
   for (const OptionRule& rule : RenderOutput::Options()) command.options.push_back(rule);
   return command;
 }
 
-int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
-  QualityChoice quality;
-  if (!ParseQuality(args, quality, usageError)) return kExitUsage;
-  RenderOutput output;
-  if (!output.Parse(args, quality, usageError)) return kExitUsage;
+bool RenderCommand::Check(const CommandLine& args, RenderPlan& plan, std::string& usageError) {
+  if (!ParseQuality(args, plan.quality, usageError)) return false;
+  if (!plan.output.Parse(args, plan.quality, usageError)) return false;
   const auto& inputs = args.Inputs();
   const bool toFile = args.Has("--output");
   const bool toFolder = args.Has("--outdir");
@@ -193,16 +258,32 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
              (toFolder && args.Value("--outdir").empty())) {
     usageError = "the output name is empty";
   }
-  if (!usageError.empty()) return kExitUsage;
-  AudioFormat format = output.FolderFormat();
-  if (toFile && !output.FormatOfFile(args.Value("--output"), format, usageError)) {
-    return kExitUsage;
+  if (!usageError.empty()) return false;
+  plan.toFolder = toFolder;
+  plan.target = args.Value(toFile ? "--output" : "--outdir");
+  plan.format = plan.output.FolderFormat();
+  if (toFile ? !plan.output.FormatOfFile(plan.target, plan.format, usageError)
+             : !plan.output.Suits(plan.format, usageError)) {
+    return false;
   }
+  plan.jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (!NumberOption::ReadInt(args, "--jobs", 1, 1024, plan.jobs, usageError)) return false;
+  plan.quiet = args.Has("--quiet");
+  return true;
+}
+
+int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
+  RenderPlan plan;
+  if (!Check(args, plan, usageError)) return kExitUsage;
+  const auto& inputs = args.Inputs();
+  const bool toFile = !plan.toFolder;
+  const QualityChoice& quality = plan.quality;
+  const RenderOutput& output = plan.output;
+  const AudioFormat format = plan.format;
 
   fs::path folder;
-  if (toFolder && !MakeOutputFolder(args.Value("--outdir"), folder)) return kExitFileError;
+  if (plan.toFolder && !MakeOutputFolder(plan.target, folder)) return kExitFileError;
 
-  const bool quiet = args.Has("--quiet");
   std::vector<RenderTask> tasks;
   std::map<std::string, std::size_t> lastByOutput;
   for (const std::string& input : inputs) {
@@ -210,7 +291,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     task.input = input;
     const fs::path outPath =
         toFile
-            ? fs::u8path(args.Value("--output"))
+            ? fs::u8path(plan.target)
             : folder / fs::path(fs::u8path(input).stem()).concat(AudioEncoder::Extension(format));
     task.out = outPath.u8string();
     // A second file for the same output waits for the first: it is refused when that one was
@@ -222,8 +303,6 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     tasks.push_back(std::move(task));
   }
 
-  long long jobs = std::max(1u, std::thread::hardware_concurrency());
-  if (!NumberOption::ReadInt(args, "--jobs", 1, 1024, jobs, usageError)) return kExitUsage;
   bool anyFailed = false;
   noise::PcmBytes storage;  // for the files this thread renders
   const auto render = [&](RenderTask& task) {
@@ -236,8 +315,15 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       tasks.begin(), tasks.end(), [](const RenderTask& t) { return t.sameOutputAs < 0; }));
   std::unique_ptr<Batch> batch;
   if (independent > 1) {
-    batch = std::make_unique<Batch>(tasks, std::min(static_cast<std::size_t>(jobs), independent),
-                                    quality, output, format);
+    const std::size_t wanted = std::min(static_cast<std::size_t>(plan.jobs), independent);
+    batch = std::make_unique<Batch>(tasks, wanted, quality, output, format);
+    // Threads the system would not start leave fewer jobs, down to this thread alone.
+    const std::size_t jobs = std::max<std::size_t>(batch->Workers(), 1);
+    if (jobs < wanted) {
+      std::cerr << kProgramName << ": only " << jobs << " of " << wanted << " jobs could start ("
+                << batch->StartFailure() << "); going on with " << jobs << "\n";
+    }
+    if (batch->Workers() == 0) batch.reset();
   }
   for (RenderTask& task : tasks) {
     if (task.sameOutputAs >= 0) {
@@ -259,7 +345,7 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
     if (!task.written) {
       ReportFileError(task.input, task.reason);
       anyFailed = true;
-    } else if (!quiet) {
+    } else if (!plan.quiet) {
       std::cerr << task.input << " -> " << task.out << " (" << task.report << ")\n";
     }
   }

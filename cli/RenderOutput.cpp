@@ -44,6 +44,10 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
     return false;
   }
   format = formatGiven_ ? format_ : byName;
+  return Suits(format, usageError);
+}
+
+bool RenderOutput::Suits(AudioFormat format, std::string& usageError) const {
   if (!AudioEncoder::TakesRate(format, rate_, usageError)) return false;
   if (vbrQuality_ >= 0 && !AudioEncoder::IsLossy(format)) {
     usageError =

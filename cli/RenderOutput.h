@@ -30,6 +30,9 @@ class RenderOutput {
                     std::string& usageError) const;
   // The format of files written into a folder: --format, else WAV.
   AudioFormat FolderFormat() const { return format_; }
+  // Whether every option given applies to format (its rate, --vbr-quality): the same rule for
+  // a file and a folder. False with a one-line reason.
+  bool Suits(AudioFormat format, std::string& usageError) const;
 
   // Normalizes the built sound when asked, then writes it to fileName whole or not at all.
   // note gets a remark for the report line (the gain, or why it was limited). False with a reason.

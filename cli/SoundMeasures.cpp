@@ -10,6 +10,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 #include "CodecLibraries.h"
 
@@ -128,11 +129,17 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   seconds = static_cast<double>(frames) / samplesPerSecond;
 
   // The oversampled true peak costs several times the rest together: each channel's runs on a
-  // thread of its own while this one measures everything else.
+  // thread of its own while this one measures everything else (or on this one, later, when the
+  // system will not start a thread).
   std::vector<std::future<double>> truePeaks;
   for (int c = 0; c < channels; ++c) {
-    truePeaks.push_back(
-        std::async(std::launch::async, TruePeak, api, std::cref(reader), c, samplesPerSecond));
+    std::launch where = std::launch::async;
+    try {
+      truePeaks.push_back(std::async(where, TruePeak, api, std::cref(reader), c, samplesPerSecond));
+    } catch (const std::system_error&) {
+      where = std::launch::deferred;
+      truePeaks.push_back(std::async(where, TruePeak, api, std::cref(reader), c, samplesPerSecond));
+    }
   }
   const auto sample = [&](long long f, int c) {
     return reader.Value(static_cast<std::size_t>(f * channels + c));

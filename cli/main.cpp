@@ -76,5 +76,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A closed pipe on standard output is reported like any other write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  // So is a file larger than the file size limit (ulimit -f): "File too large" for that file,
+  // and a batch goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   return FinishStandardOutput(Run(argc, argv));
 }

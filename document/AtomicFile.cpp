@@ -1,6 +1,8 @@
 #include "document/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "document/FileSystemCalls.h"
 #include "document/TempFileCleanup.h"
 
 namespace gmxio {
@@ -67,22 +71,95 @@ FileResult FinalTarget(std::string path, std::string& target) {
   return FileResult::FromErrno(ELOOP);
 }
 
+// Whether a name (or a chain of links) ends at one of the names of standard output. The names
+// are links the kernel resolves to whatever standard output is open on; such a file is written
+// into through the descriptor, never replaced.
+bool NamesStandardOutput(std::string path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1") return true;
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0) return false;
+    const std::string next(link, static_cast<std::size_t>(n));
+    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+  }
+  return false;
+}
+
 // Writes into what is there, for targets that must not be replaced.
 FileResult WriteInPlace(const std::string& path, const void* data, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  FileSystemCalls& calls = FileSystemCalls::Current();
+  const int fd = calls.OpenAt(AT_FDCWD, path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return FileResult::FromErrno();
   FileResult result = AtomicFile::WriteAll(fd, data, size);
-  if (::close(fd) != 0 && result) result = FileResult::FromErrno();
+  if (calls.Close(fd) != 0 && result) result = FileResult::FromErrno();
   return result;
 }
 
-// A fresh name for a hidden temporary file beside the target: ".NAME.XXXXXX".
-std::string TempName(const std::string& name) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Temporary names end in ".kestrune-PID-XXXXXX": the process that made one can be told, so that
+// a file left by a killed process is known for a leftover.
+constexpr char kTempMark[] = ".kestrune-";
+constexpr int kTempRandomChars = 6;
+constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// A fresh name for a hidden temporary file beside the target: ".NAME.kestrune-PID-XXXXXX", with
+// NAME cut short (at a character's start) where the whole would be longer than nameMax bytes.
+std::string TempName(const std::string& name, long nameMax) {
   thread_local std::mt19937 random{std::random_device{}()};
-  std::string temp = "." + name + ".";
-  for (int i = 0; i < 6; ++i) temp += kChars[random() % (sizeof kChars - 1)];
-  return temp;
+  std::string suffix = kTempMark + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < kTempRandomChars; ++i)
+    suffix += kTempChars[random() % (sizeof kTempChars - 1)];
+  const long room = nameMax - 1 - static_cast<long>(suffix.size());
+  std::size_t keep = name.size();
+  if (room < static_cast<long>(keep)) {
+    keep = room > 0 ? static_cast<std::size_t>(room) : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return "." + name.substr(0, keep) + suffix;
+}
+
+// The process that made a temporary name, or 0 when the name is not one of ours.
+pid_t TempNameOwner(const char* name) {
+  if (name[0] != '.') return 0;
+  const char* mark = nullptr;
+  for (const char* at = std::strstr(name, kTempMark); at; at = std::strstr(at + 1, kTempMark)) {
+    mark = at;
+  }
+  if (mark == nullptr) return 0;
+  const char* p = mark + sizeof kTempMark - 1;
+  long long pid = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  ++p;
+  for (int i = 0; i < kTempRandomChars; ++i, ++p) {
+    if (*p == '\0' || std::strchr(kTempChars, *p) == nullptr) return 0;
+  }
+  return *p == '\0' ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files that processes which no longer run left in a folder (a process
+// killed by SIGKILL cannot remove its own). Only regular files of this user whose name says
+// which process made them, when that process is gone.
+void RemoveLeftovers(int folderFd) {
+  const int listFd = ::dup(folderFd);
+  if (listFd < 0) return;
+  DIR* listing = ::fdopendir(listFd);
+  if (listing == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  ::rewinddir(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t owner = TempNameOwner(entry->d_name);
+    if (owner == 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    FileSystemCalls::Current().UnlinkAt(folderFd, entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -95,16 +172,19 @@ class AtomicFile::Replacement {
     if (existing) existing_ = *existing;
   }
   ~Replacement() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) calls_.Close(fd_);
     DropTempName();
-    if (folderFd_ >= 0) ::close(folderFd_);
+    if (folderFd_ >= 0) calls_.Close(folderFd_);
   }
 
   // Writes the bytes to the new file and starts writing them out to disk.
   FileResult Start(const void* data, std::size_t size) {
     if (name_.empty() || name_ == "." || name_ == "..") return FileResult::FromErrno(EISDIR);
-    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folderFd_ = calls_.OpenAt(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd_ < 0) return FileResult::FromErrno();
+    RemoveLeftovers(folderFd_);
+    nameMax_ = ::fpathconf(folderFd_, _PC_NAME_MAX);
+    if (nameMax_ <= 0) nameMax_ = NAME_MAX;
     if (FileResult r = Open(); !r) return r;
     if (FileResult r = SetOwnerAndMode(); !r) return r;
     if (FileResult r = AtomicFile::WriteAll(fd_, data, size); !r) return r;
@@ -115,10 +195,10 @@ class AtomicFile::Replacement {
 
   // Waits for the bytes to be on disk, then puts the file in place.
   FileResult Finish() {
-    if (::fsync(fd_) != 0) return FileResult::FromErrno();
+    if (calls_.Fsync(fd_) != 0) return FileResult::FromErrno();
     if (FileResult r = anonymous_ ? LinkAnonymous() : RenameNamed(); !r) return r;
     // The new name must survive a crash as well as the data: a success once reported stays.
-    if (::fsync(folderFd_) != 0 && errno != EINVAL) return FileResult::FromErrno();
+    if (calls_.Fsync(folderFd_) != 0 && errno != EINVAL) return FileResult::FromErrno();
     return {};
   }
 
@@ -128,7 +208,7 @@ class AtomicFile::Replacement {
     // privilege), so without /proc the named way is the only one.
     static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
     if (g_useAnonymousFiles.load() && haveProc) {
-      fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      fd_ = calls_.OpenAt(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         anonymous_ = true;
         return {};
@@ -137,10 +217,10 @@ class AtomicFile::Replacement {
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FileResult::FromErrno();
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temp_ = TempName(name_);
+      temp_ = TempName(name_, nameMax_);
       tempPath_ = folder_ + "/" + temp_;
       slot_ = TempFileCleanup::Add(tempPath_.c_str());
-      fd_ = ::openat(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      fd_ = calls_.OpenAt(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd_ >= 0) return {};
       const int error = errno;
       TempFileCleanup::Remove(slot_);
@@ -174,7 +254,7 @@ class AtomicFile::Replacement {
       // Someone created the file meanwhile: replace it like any other.
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temp_ = TempName(name_);
+      temp_ = TempName(name_, nameMax_);
       tempPath_ = folder_ + "/" + temp_;
       slot_ = TempFileCleanup::Add(tempPath_.c_str());
       if (LinkAs(temp_) == 0) return RenameNamed();
@@ -190,16 +270,16 @@ class AtomicFile::Replacement {
   int LinkAs(const std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-    return ::linkat(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+    return calls_.LinkAt(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
   }
 
   FileResult RenameNamed() {
-    if (::close(fd_) != 0) {
+    if (calls_.Close(fd_) != 0) {
       fd_ = -1;
       return FileResult::FromErrno();
     }
     fd_ = -1;
-    if (::renameat(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) != 0) {
+    if (calls_.RenameAt(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) != 0) {
       return FileResult::FromErrno();
     }
     temp_.clear();
@@ -209,17 +289,19 @@ class AtomicFile::Replacement {
   }
 
   void DropTempName() {
-    if (!temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
+    if (!temp_.empty()) calls_.UnlinkAt(folderFd_, temp_.c_str(), 0);
     TempFileCleanup::Remove(slot_);
     slot_ = -1;
     temp_.clear();
   }
 
+  FileSystemCalls& calls_ = FileSystemCalls::Current();
   const std::string folder_;
   const std::string name_;
   const bool hadFile_;
   struct stat existing_ {};  // the file replaced, when hadFile_
   int folderFd_ = -1;
+  long nameMax_ = NAME_MAX;  // the longest name the folder's file system takes
   int fd_ = -1;
   bool anonymous_ = false;
   std::string temp_;      // the temporary name in the folder while one exists
@@ -230,7 +312,7 @@ class AtomicFile::Replacement {
 FileResult AtomicFile::WriteAll(int fd, const void* data, std::size_t size) {
   auto bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+    const ssize_t n = FileSystemCalls::Current().Write(fd, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileResult::FromErrno();
@@ -271,6 +353,7 @@ AtomicFile::Pending AtomicFile::Start(const std::string& fileName, const void* d
 FileResult AtomicFile::StartInto(Pending& pending, const std::string& fileName, const void* data,
                                  std::size_t size) {
   if (fileName.empty()) return FileResult::FromErrno(ENOENT);
+  if (NamesStandardOutput(fileName)) return WriteAll(STDOUT_FILENO, data, size);
   struct stat st {};
   if (::stat(fileName.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return FileResult::FromErrno(EISDIR);

@@ -21,7 +21,13 @@ namespace gmxio {
 //   usual 0666 minus the umask, the same way.
 // - Anything else that exists (a character or block device, a FIFO, a socket, or a link to one)
 //   is written straight into, never replaced; a folder is refused.
-// No temporary file outlives the call, nor SIGINT or SIGTERM during it.
+// - A name of standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or a link to one) is
+//   written into through the descriptor, whatever it is open on: a file opened for appending
+//   keeps its content.
+// No temporary file outlives the call, nor SIGINT or SIGTERM during it. A named temporary file
+// is ".NAME.kestrune-PID-XXXXXX" (NAME cut short where the file system's longest name needs it);
+// one left by a process that was killed outright (SIGKILL, a power cut) is removed by the next
+// write into its folder, once that process is gone.
 class AtomicFile {
  public:
   class Replacement;

@@ -1,7 +1,11 @@
 #include "document/AudioPluginLoader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <mutex>
@@ -32,6 +36,31 @@ bool Exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+// The plug-in file the environment chooses, or "" when it chooses none. Read through
+// secure_getenv: a program with raised privileges takes no library from its caller.
+const char* ChosenPlugin() {
+  const char* chosen = ::secure_getenv(AudioPluginLoader::kEnvironmentVariable);
+  return chosen != nullptr ? chosen : "";
+}
+
+// Why a chosen plug-in cannot be used before it is loaded, or "" when it can: only an absolute
+// path to a regular file, so neither the library search path nor the current folder decides
+// which code runs.
+std::string ChosenPluginProblem(const std::string& path) {
+  const std::string variable = AudioPluginLoader::kEnvironmentVariable;
+  if (path.front() != '/') {
+    return variable + " must be an absolute path to the plug-in (not \"" + path + "\")";
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    // A missing file is reported as no plug-in found, like the usual places.
+    if (errno == ENOENT) return {};
+    return "cannot use the audio plug-in " + path + " (" + std::strerror(errno) + ")";
+  }
+  if (!S_ISREG(st.st_mode)) return "the audio plug-in " + path + " is not a regular file";
+  return {};
+}
+
 std::string LastLoaderError() {
   const char* text = ::dlerror();
   return text != nullptr ? text : "unknown error";
@@ -40,9 +69,7 @@ std::string LastLoaderError() {
 }  // namespace
 
 std::vector<std::string> AudioPluginLoader::Candidates() {
-  if (const char* chosen = std::getenv(kEnvironmentVariable); chosen != nullptr && *chosen) {
-    return {chosen};
-  }
+  if (const char* chosen = ChosenPlugin(); *chosen) return {chosen};
   std::vector<std::string> paths;
   const std::string folder = ExecutableFolder();
   if (!folder.empty()) {
@@ -57,6 +84,10 @@ std::vector<std::string> AudioPluginLoader::Candidates() {
 }
 
 std::unique_ptr<AudioDevice> AudioPluginLoader::MakeDevice(std::string& failure) {
+  if (const std::string chosen = ChosenPlugin(); !chosen.empty()) {
+    failure = ChosenPluginProblem(chosen);
+    if (!failure.empty()) return nullptr;
+  }
   const std::vector<std::string> candidates = Candidates();
   std::string path;
   for (const std::string& candidate : candidates) {

@@ -10,7 +10,9 @@ namespace gmxio {
 
 // Finds and loads the audio plug-in, so that only a program that plays ever loads an audio
 // library. Where it looks, first match wins:
-//   1. the file named by the environment variable KESTRUNE_AUDIO_PLUGIN (and nowhere else);
+//   1. the file named by the environment variable KESTRUNE_AUDIO_PLUGIN (and nowhere else): an
+//      absolute path to a regular file, whose code runs when it loads. The variable is not read
+//      in a program that runs with raised privileges (set-user-ID, capabilities);
 //   2. libkestrune_audio_sdl.so beside the running executable;
 //   3. the installed plug-in: the library folder's kestrune/ reached from the executable's
 //      folder (bin/../lib/kestrune/ for a default install), wherever the tree was moved;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,16 @@ namespace {
 
 class FileSafetyTest : public PipelineTest {
  protected:
+  // The start of a shell line that runs a program as a user without privileges (root may write
+  // into any folder and start any number of threads), in a test folder that user may use. The
+  // user is one of this test's own, so that no other process counts against its limits.
+  std::string Unprivileged() const {
+    if (geteuid() != 0) return "";
+    fs::permissions(dir_, fs::perms::all);
+    const std::string id = std::to_string(200000 + getpid() % 100000);
+    return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+  }
+
   void SetUp() override {
     PipelineTest::SetUp();
     PutDesign("tone.gralmix", {{1, 440, 50}}, 0.25);
@@ -119,6 +130,113 @@ TEST_F(FileSafetyTest, EveryFailedWriteSaysWhy) {
   // A command that writes nothing to standard output does not mind it closed.
   EXPECT_EQ(Shell("\"$CLI\" render tone.gralmix -o out.wav -q >&-").status, 0);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"out.wav", "tone.gralmix"}));
+}
+
+// Standard output under its other names is written into like "-o -", whatever it is open on: a
+// file opened for appending keeps what it held, and a folder the user may not write to does not
+// matter.
+TEST_F(FileSafetyTest, StandardOutputByAnyNameIsWrittenIntoNotReplaced) {
+  fs::create_directory(Path("locked"));
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  const std::string as = Unprivileged();
+  for (const std::string name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(Path("a.bin")) << "OLD\n";
+    fs::permissions(Path("a.bin"), fs::perms::all);
+    const Result appended = Shell(as + "\"$CLI\" render tone.gralmix -q -o " + name + " >> a.bin");
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    EXPECT_TRUE(Slurp(Path("a.bin")) == "OLD\n" + wav_) << Slurp(Path("a.bin")).size();
+    const Result locked =
+        Shell("cd locked && " + as + "\"$CLI\" render ../tone.gralmix -q -o " + name + " | cat");
+    EXPECT_EQ(locked.status, 0) << locked.err;
+    EXPECT_TRUE(locked.out == wav_) << locked.out.size();
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bin", "locked", "tone.gralmix"}));
+  EXPECT_TRUE(Listing("locked").empty());
+}
+
+// Every name the file system takes can be replaced, the longest too, and a temporary file that
+// a killed run left in the output folder goes with the next write there.
+TEST_F(FileSafetyTest, LongNamesAreReplacedAndLeftoversOfAKilledRunRemoved) {
+  const std::string name = std::string(246, 'n') + ".wav";  // 250 bytes
+  for (int round = 0; round < 2; ++round) {
+    const Result r = Run({"render", "tone.gralmix", "-q", "-o", name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Slurp(Path(name)) == wav_);
+  }
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  fs::create_directory(Path("out"));
+  const std::string leftover = ".tone.wav.kestrune-" + std::to_string(gone) + "-Ab12Cd";
+  std::ofstream(Path("out/" + leftover)) << "part of a file";
+  const Result r = Run({"render", "tone.gralmix", "-q", "--outdir", "out"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listing("out"), std::vector<std::string>{"tone.wav"});
+  EXPECT_EQ(Listing(), (std::vector<std::string>{name, "out", "tone.gralmix"}));
+}
+
+// Under a file size limit, with SIGXFSZ at its default, a file too large is one failed file:
+// the batch goes on and writes the small one.
+TEST_F(FileSafetyTest, AFileSizeLimitFailsOnlyTheFilesPastIt) {
+  PutDesign("small.gralmix", {{1, 440, 50}}, 0.01);  // 1810 bytes, under 10 blocks
+  const Result r =
+      Shell("ulimit -f 10; \"$CLI\" render tone.gralmix small.gralmix -q --outdir out");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kestrune-cli: tone.gralmix: cannot write out/tone.wav (File too large)\n");
+  EXPECT_EQ(Listing("out"), std::vector<std::string>{"small.wav"});
+  EXPECT_EQ(fs::file_size(Path("out/small.wav")), 1810u);
+}
+
+// Threads the system will not start (a process limit here) leave fewer jobs, down to the calling
+// thread alone; every file is still written and the run says how many jobs it had.
+TEST_F(FileSafetyTest, AThreadLimitLeavesFewerJobs) {
+  std::string inputs;
+  for (int i = 0; i < 5; ++i) {
+    fs::copy_file(Path("tone.gralmix"), Path("t" + std::to_string(i) + ".gralmix"));
+    inputs += " t" + std::to_string(i) + ".gralmix";
+  }
+  const struct {
+    int processes;  // the limit: this process and processes - 1 threads
+    const char* message;
+  } cases[] = {
+      {1,
+       "kestrune-cli: only 1 of 4 jobs could start (Resource temporarily unavailable); "
+       "going on with 1\n"},
+      {2,
+       "kestrune-cli: only 1 of 4 jobs could start (Resource temporarily unavailable); "
+       "going on with 1\n"},  // one worker, and no thread to finish the files
+      {3,
+       "kestrune-cli: only 2 of 4 jobs could start (Resource temporarily unavailable); "
+       "going on with 2\n"},
+      {5, ""},  // every job, and the files finished as the calling thread waits for them
+      {6, ""},
+  };
+  const std::string as = Unprivileged();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processes);
+    fs::remove_all(Path("out"));
+    // The leak checker needs a thread of its own at exit.
+    const Result r = Shell("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + as +
+                           "prlimit --nproc=" + std::to_string(c.processes) +
+                           " \"$CLI\" render -q --jobs 4 --outdir out" + inputs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(Listing("out"),
+              (std::vector<std::string>{"t0.wav", "t1.wav", "t2.wav", "t3.wav", "t4.wav"}));
+    for (const std::string& name : Listing("out")) EXPECT_TRUE(Slurp(Path("out/" + name)) == wav_);
+  }
+  // Measuring runs on the calling thread alone just as well.
+  const std::string measure = "\"$CLI\" analyze tone.gralmix --normalize-lufs -20 | tr -d ' \n'";
+  const Result free = Shell(measure);
+  const Result limited =
+      Shell("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + as + "prlimit --nproc=1 " + measure);
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_NE(free.out.find("\"truePeakDbtp\":"), std::string::npos) << free.out;
+  EXPECT_EQ(limited.out, free.out);
 }
 
 TEST_F(FileSafetyTest, SigintDuringABatchLeavesNoTemporaryFile) {

@@ -108,15 +108,33 @@ TEST_F(PlayCommandTest, TheEndsOfTheRatioRangePlay) {
   }
 }
 
-TEST_F(PlayCommandTest, AMissingAudioPlugInIsExitThreeWithItsReason) {
-  const PlayResult r = Run("disk", {"play", Example("coin"), "-q"},
-                           "KESTRUNE_AUDIO_PLUGIN='" + (dir_ / "none.so").string() + "'");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.err.find("nothing was played: no audio plug-in found (looked for " +
-                       (dir_ / "none.so").string()),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(fs::exists(Captured()));
+TEST_F(PlayCommandTest, AMissingOrUnsuitableAudioPlugInIsExitThreeWithItsReason) {
+  // A junk library under a system library's name: a relative name is refused before anything
+  // loads, with or without a slash.
+  std::ofstream(dir_ / "libz.so.1") << "junk";
+  const struct {
+    std::string plugin;
+    std::string reason;
+  } cases[] = {
+      {(dir_ / "none.so").string(),
+       "nothing was played: no audio plug-in found (looked for " + (dir_ / "none.so").string()},
+      {"libz.so.1",
+       "nothing was played: KESTRUNE_AUDIO_PLUGIN must be an absolute path to the plug-in (not "
+       "\"libz.so.1\")"},
+      {"./libz.so.1",
+       "nothing was played: KESTRUNE_AUDIO_PLUGIN must be an absolute path to the plug-in (not "
+       "\"./libz.so.1\")"},
+      {dir_.string(),
+       "nothing was played: the audio plug-in " + dir_.string() + " is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    const PlayResult r =
+        Run("disk", {"play", Example("coin"), "-q"}, "KESTRUNE_AUDIO_PLUGIN='" + c.plugin + "'");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Captured()));
+  }
 }
 
 // Each command loads only the libraries it needs: play the audio plug-in and through it the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "DocumentTestUtil.h"
 #include "document/AtomicFile.h"
 #include "document/FileBytes.h"
+#include "document/FileSystemCalls.h"
 
 using doctest::Bytes;
 using doctest::ReadFile;
@@ -208,29 +210,249 @@ TEST_P(AtomicFileTest, RefusalsGiveTheSystemsReason) {
   EXPECT_EQ(Sorted(dir_.Entries()), (std::vector<std::string>{"folder", "locked.wav", "loop.wav"}));
 }
 
+// Records the file layer's calls in a short form ("write", "fsync file", "rename temp to name"
+// ...) and can make one of them fail, or stop the process there.
+class RecordingCalls : public gmxio::FileSystemCalls {
+ public:
+  RecordingCalls() { gmxio::FileSystemCalls::Use(this); }
+  ~RecordingCalls() override { gmxio::FileSystemCalls::Use(nullptr); }
+
+  std::vector<std::string> calls;
+  std::string failAt;  // the call that fails with EIO
+  std::string killAt;  // the call at which the process sends itself killSignal
+  int killSignal = SIGKILL;
+  std::string target;  // the name the file is written to
+
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
+    // O_TMPFILE includes O_DIRECTORY.
+    const bool anonymous = (flags & O_TMPFILE) == O_TMPFILE;
+    if (anonymous) {
+      if (Stop("create anonymous")) return -1;
+    } else if (flags & O_CREAT) {
+      if (Stop("create temp")) return -1;
+    }
+    const int fd = gmxio::FileSystemCalls::OpenAt(folder, name, flags, mode);
+    if (fd >= 0 && !anonymous && (flags & O_DIRECTORY)) folder_ = fd;
+    return fd;
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    if (calls.empty() || calls.back() != "write") {
+      if (Stop("write")) return -1;
+    }
+    return gmxio::FileSystemCalls::Write(fd, data, size);
+  }
+  int Fsync(int fd) override {
+    if (Stop(fd == folder_ ? "fsync folder" : "fsync file")) return -1;
+    return gmxio::FileSystemCalls::Fsync(fd);
+  }
+  int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
+    if (Stop(to == target ? "link name" : "link temp")) return -1;
+    return gmxio::FileSystemCalls::LinkAt(fromFolder, from, toFolder, to, flags);
+  }
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
+    if (Stop(to == target ? "rename temp to name" : "rename")) return -1;
+    return gmxio::FileSystemCalls::RenameAt(fromFolder, from, toFolder, to);
+  }
+
+ private:
+  // Records a call; true when it is to fail.
+  bool Stop(const std::string& call) {
+    calls.push_back(call);
+    if (call == killAt) kill(getpid(), killSignal);
+    if (call != failAt) return false;
+    errno = EIO;
+    return true;
+  }
+
+  int folder_ = -1;
+};
+
+// The durability promise rests on the order: the bytes written and synced before the file gets
+// its name, and the folder synced after, so that a reported success survives a crash.
+TEST_P(AtomicFileTest, DataIsSyncedBeforeTheNameAndTheFolderAfterIt) {
+  const bool anonymous = GetParam();
+  const std::vector<std::string> created =
+      anonymous ? std::vector<std::string>{"create anonymous", "write", "fsync file", "link name",
+                                           "fsync folder"}
+                : std::vector<std::string>{"create temp", "write", "fsync file",
+                                           "rename temp to name", "fsync folder"};
+  const std::vector<std::string> replaced =
+      anonymous ? std::vector<std::string>{"create anonymous",    "write",
+                                           "fsync file",          "link temp",
+                                           "rename temp to name", "fsync folder"}
+                : created;
+  const Bytes data(5000, 0x42);
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "replaced" : "created");
+    fs::remove(dir_ / "out.wav");
+    if (exists) WriteFile(dir_ / "out.wav", Bytes(10, 1));
+    RecordingCalls recording;
+    recording.target = "out.wav";
+    ASSERT_TRUE(AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size()));
+    EXPECT_EQ(recording.calls, exists ? replaced : created);
+    EXPECT_EQ(ReadFile(dir_ / "out.wav"), data);
+  }
+
+  // A failure at any step up to the name leaves the old file; once named, a failed folder sync
+  // is still reported (the name may not survive a crash).
+  const struct {
+    const char* failAt;
+    bool replacedAnyway;
+  } failures[] = {
+      {"write", false},       {"fsync file", false},
+      {"link temp", false},   {"rename temp to name", false},
+      {"fsync folder", true},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.failAt);
+    WriteFile(dir_ / "out.wav", Bytes(10, 1));
+    RecordingCalls recording;
+    recording.target = "out.wav";
+    recording.failAt = f.failAt;
+    const gmxio::FileResult result =
+        AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size());
+    const bool reached = std::find(recording.calls.begin(), recording.calls.end(), f.failAt) !=
+                         recording.calls.end();
+    if (!reached) continue;  // "link temp" is only a step of the anonymous way
+    EXPECT_EQ(result.message(), "Input/output error");
+    EXPECT_EQ(ReadFile(dir_ / "out.wav"), f.replacedAnyway ? data : Bytes(10, 1));
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.wav"});
+  }
+}
+
+// Names up to the file system's longest are replaced as often as asked: the temporary name is
+// cut short to fit.
+TEST_P(AtomicFileTest, TheLongestNamesAreReplacedAgainAndAgain) {
+  const long nameMax = pathconf(dir_.path().c_str(), _PC_NAME_MAX);
+  ASSERT_EQ(nameMax, 255);
+  const std::string multibyte = std::string(249, 'a') + "\xC3\xA9.wav";  // "é": 2 bytes
+  for (const std::string& name :
+       {std::string(250, 'n'), std::string(255, 'x'), multibyte, std::string("a")}) {
+    SCOPED_TRACE(name.size());
+    for (int round = 1; round <= 3; ++round) {
+      const Bytes data(1000 + round, static_cast<std::uint8_t>(round));
+      ASSERT_TRUE(AtomicFile::Write((dir_ / name).string(), data.data(), data.size()))
+          << "round " << round;
+      EXPECT_EQ(ReadFile(dir_ / name), data);
+    }
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{name});
+    fs::remove(dir_ / name);
+  }
+}
+
+// A process that ended while it had a temporary file; its pid is free.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// Temporary files that a killed process left are removed by the next write into their folder;
+// anything else with a similar name stays.
+TEST_P(AtomicFileTest, ALeftoverOfAKilledProcessGoesWithTheNextWrite) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getppid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".out.wav.kestrune-" + gone + "-aB3xY9", true},
+      {".other.wav.kestrune-" + gone + "-zzzzzz", true},
+      {".kestrune-" + gone + "-000000", true},
+      {".out.wav.kestrune-" + alive + "-aB3xY9", false},                     // still running
+      {".out.wav.kestrune-" + std::to_string(getpid()) + "-aB3xY9", false},  // this process
+      {".out.wav.aB3xY9", false},
+      {"out.wav.kestrune-" + gone + "-aB3xY9", false},       // not hidden
+      {".out.wav.kestrune-" + gone + "-aB3xY", false},       // five characters
+      {".out.wav.kestrune-" + gone + "-aB3xY9.bak", false},  // something after
+      {".out.wav.kestrune-x" + gone + "-aB3xY9", false},
+      {".out.wav.kestrune--aB3xY9", false},
+  };
+  for (const auto& c : cases) WriteFile(dir_ / c.name, Bytes(3, 1));
+  fs::create_directory(dir_ / (".dir.kestrune-" + gone + "-aB3xY9"));
+  fs::create_symlink("out.wav", dir_ / (".link.kestrune-" + gone + "-aB3xY9"));
+
+  const Bytes data(100, 7);
+  ASSERT_TRUE(AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size()));
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / (".dir.kestrune-" + gone + "-aB3xY9")));
+  EXPECT_TRUE(fs::is_symlink(dir_ / (".link.kestrune-" + gone + "-aB3xY9")));
+  EXPECT_EQ(ReadFile(dir_ / "out.wav"), data);
+}
+
+// A process killed outright between the temporary name and the rename leaves the temporary file;
+// the next write into the folder removes it.
+TEST_P(AtomicFileTest, SigkillBeforeTheRenameLeavesAFileTheNextWriteRemoves) {
+  const Bytes old(10, 1), data(3000, 0x5A);
+  WriteFile(dir_ / "target.wav", old);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordingCalls recording;
+    recording.target = "target.wav";
+    recording.killAt = "rename temp to name";
+    AtomicFile::Write((dir_ / "target.wav").string(), data.data(), data.size());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::vector<std::string> left = Sorted(dir_.Entries());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], ".target.wav.kestrune-" + std::to_string(child) + "-" +
+                         left[0].substr(left[0].size() - 6));
+  EXPECT_EQ(ReadFile(dir_ / "target.wav"), old);
+
+  ASSERT_TRUE(AtomicFile::Write((dir_ / "other.wav").string(), data.data(), data.size()));
+  EXPECT_EQ(Sorted(dir_.Entries()), (std::vector<std::string>{"other.wav", "target.wav"}));
+}
+
+// Standard output under any of its names is written into through its descriptor, whatever it is
+// open on: a file opened for appending keeps what it held, and nothing is replaced.
+TEST(AtomicFileStandardOutput, ItsNamesAreWrittenIntoNotReplaced) {
+  TempDir dir;
+  fs::create_symlink("/dev/stdout", dir / "out-link.wav");
+  const Bytes data = {'n', 'e', 'w'};
+  for (const std::string& name : std::vector<std::string>{
+           "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", (dir / "out-link.wav").string()}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir / "a.bin", {'O', 'L', 'D'});
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open((dir / "a.bin").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(file, 0);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    const gmxio::FileResult result = AtomicFile::Write(name, data.data(), data.size());
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_TRUE(result) << result.message();
+    EXPECT_EQ(ReadFile(dir / "a.bin"), (Bytes{'O', 'L', 'D', 'n', 'e', 'w'}));
+  }
+  EXPECT_EQ(Sorted(dir.Entries()), (std::vector<std::string>{"a.bin", "out-link.wav"}));
+}
+
 TEST(AtomicFileSignal, SigintDuringAWriteLeavesNoTemporaryFile) {
-  // A child writes a large file through a named temporary file; a thread interrupts it as soon
-  // as the temporary file shows.
+  // A child writes through a named temporary file and interrupts itself at the first write, when
+  // the temporary file exists and holds part of the bytes at most.
   TempDir dir;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     AtomicFile::UseAnonymousFiles(false);
-    std::thread([&dir] {
-      for (;;) {
-        for (const auto& e : fs::directory_iterator(dir.path())) {
-          if (e.path().filename().string().rfind(".big.wav.", 0) == 0) kill(getpid(), SIGINT);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    }).detach();
-    const Bytes data(32u << 20, 0x33);
+    RecordingCalls recording;
+    recording.target = "big.wav";
+    recording.killAt = "write";
+    recording.killSignal = SIGINT;
+    const Bytes data(64 * 1024, 0x33);
     AtomicFile::Write((dir / "big.wav").string(), data.data(), data.size());
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended before the signal";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended, status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   EXPECT_TRUE(dir.Entries().empty());
 }

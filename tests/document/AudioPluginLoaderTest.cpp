@@ -76,6 +76,14 @@ TEST_F(AudioPluginLoaderTest, AMissingOrWrongPluginIsAReasonNotACrash) {
       {"missing", missing, "no audio plug-in found (looked for "},
       {"not a module", notAModule, "cannot load the audio plug-in "},
       {"another version", KESTRUNE_WRONG_PLUGIN, "is of version 999, this program needs version"},
+      // Only an absolute path to a regular file is loaded: a bare name would go through the
+      // library search path, and a folder or device is no library.
+      {"a bare name", "libz.so.1",
+       "KESTRUNE_AUDIO_PLUGIN must be an absolute path to the plug-in (not \"libz.so.1\")"},
+      {"a relative name", "./plugin.so",
+       "KESTRUNE_AUDIO_PLUGIN must be an absolute path to the plug-in (not \"./plugin.so\")"},
+      {"a folder", "/tmp", "the audio plug-in /tmp is not a regular file"},
+      {"a device", "/dev/zero", "the audio plug-in /dev/zero is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
