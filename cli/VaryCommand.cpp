@@ -22,10 +22,9 @@ constexpr long long kDefaultSeed = 1;
 constexpr long long kMaxCount = 999;
 
 // "hit-01", with as many digits as the largest number needs (at least two).
-std::string NumberedName(const std::string& stem, long long index, long long count) {
-  const std::size_t width = std::max<std::size_t>(2, std::to_string(count).size());
+std::string NumberedName(const std::string& stem, long long index) {
   std::string number = std::to_string(index);
-  number.insert(0, width - number.size(), '0');
+  if (number.size() < 2) number.insert(0, 1, '0');
   return stem + "-" + number;
 }
 
@@ -42,6 +41,7 @@ Subcommand VaryCommand::Definition() {
                       {nullptr, "--channels", true},
                       {nullptr, "--rate", true},
                       {nullptr, "--bits", true},
+                      {nullptr, "--resample", true},
                       {"-q", "--quiet", false}},
                      &VaryCommand::Run};
   for (const OptionRule& rule : LoudnessNormalizer::Options()) command.options.push_back(rule);
@@ -63,7 +63,8 @@ int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
   } else if (!args.Has("--render") &&
              (args.Has("--vbr-quality") || args.Has("--normalize-lufs") ||
               args.Has("--normalize-peak") || args.Has("--allow-clipping") ||
-              args.Has("--channels") || args.Has("--rate") || args.Has("--bits"))) {
+              args.Has("--channels") || args.Has("--rate") || args.Has("--bits") ||
+              args.Has("--resample"))) {
     usageError = "the sound options go with --render FORMAT";
   }
   if (!usageError.empty() ||
@@ -96,7 +97,7 @@ int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
     gmxio::GralmixSound design;
     design = original;
     variation.Apply(design);
-    const std::string name = NumberedName(stem, i, count);
+    const std::string name = NumberedName(stem, i);
     const std::string designOut = (folder / fs::u8path(name + ".gralmix")).u8string();
     const std::string soundOut =
         (folder / fs::u8path(name + AudioEncoder::Extension(format))).u8string();
