@@ -68,7 +68,7 @@ const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) 
       "libebur128.so.1",
       [](Library& library, Ebur128& f) {
         library.Find(f.init, "ebur128_init");
-        library.Find(f.add_frames_double, "ebur128_add_frames_double");
+        library.Find(f.add_frames_float, "ebur128_add_frames_float");
         library.Find(f.loudness_global, "ebur128_loudness_global");
         library.Find(f.loudness_window, "ebur128_loudness_window");
         library.Find(f.destroy, "ebur128_destroy");
@@ -81,6 +81,9 @@ const CodecLibraries::Soxr* CodecLibraries::LoadSoxr(std::string& reason) {
       "libsoxr.so.0",
       [](Library& library, Soxr& f) {
         library.Find(f.oneshot, "soxr_oneshot");
+        library.Find(f.create, "soxr_create");
+        library.Find(f.process, "soxr_process");
+        library.Find(f.destroy, "soxr_delete");
         library.Find(f.quality_spec, "soxr_quality_spec");
         library.Find(f.io_spec, "soxr_io_spec");
         library.Find(f.runtime_spec, "soxr_runtime_spec");

@@ -25,7 +25,7 @@ class CodecLibraries {
   // The libebur128 functions the measures call.
   struct Ebur128 {
     decltype(&::ebur128_init) init;
-    decltype(&::ebur128_add_frames_double) add_frames_double;
+    decltype(&::ebur128_add_frames_float) add_frames_float;
     decltype(&::ebur128_loudness_global) loudness_global;
     decltype(&::ebur128_loudness_window) loudness_window;
     decltype(&::ebur128_destroy) destroy;
@@ -34,6 +34,9 @@ class CodecLibraries {
   // The libsoxr functions the resampler calls.
   struct Soxr {
     decltype(&::soxr_oneshot) oneshot;
+    decltype(&::soxr_create) create;
+    decltype(&::soxr_process) process;
+    decltype(&::soxr_delete) destroy;
     decltype(&::soxr_quality_spec) quality_spec;
     decltype(&::soxr_io_spec) io_spec;
     decltype(&::soxr_runtime_spec) runtime_spec;

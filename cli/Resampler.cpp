@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "CodecLibraries.h"
 #include "NumberOption.h"
@@ -19,8 +20,8 @@ constexpr std::size_t kExactFrames = 512;
 constexpr double kPi = 3.14159265358979323846;
 
 // y(t) = sum x[n] sinc(t - n), t in input frames, with sin(pi (t - n)) = (-1)^n sin(pi t).
-void Interpolate(const std::vector<double>& in, std::size_t channels, int fromRate, int toRate,
-                 std::vector<double>& out) {
+void Interpolate(const std::vector<float>& in, std::size_t channels, int fromRate, int toRate,
+                 std::vector<float>& out) {
   const std::size_t frames = in.size() / channels;
   const std::size_t outFrames = out.size() / channels;
   for (std::size_t m = 0; m < outFrames; ++m) {
@@ -33,7 +34,7 @@ void Interpolate(const std::vector<double>& in, std::size_t channels, int fromRa
         sum +=
             d == 0 ? in[n * channels + c] : (n % 2 == 0 ? sine : -sine) * in[n * channels + c] / d;
       }
-      out[m * channels + c] = sum;
+      out[m * channels + c] = static_cast<float>(sum);
     }
   }
 }
@@ -58,31 +59,109 @@ std::vector<double> Resampler::Normalized(const OutputSound& sound) {
   return samples;
 }
 
-bool Resampler::Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
-                         bool steep, std::vector<double>& out, std::string& reason) {
-  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
-  const auto outFrames = static_cast<std::size_t>(
+namespace {
+
+std::size_t OutFrames(std::size_t frames, int fromRate, int toRate) {
+  return static_cast<std::size_t>(
       std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
-  out.assign(outFrames * static_cast<std::size_t>(channels), 0.0);
+}
+
+soxr_quality_spec_t Quality(const CodecLibraries::Soxr* soxr, bool forMeter) {
+  soxr_quality_spec_t quality = soxr->quality_spec(forMeter ? SOXR_16_BITQ : SOXR_VHQ, 0);
+  if (forMeter) quality.passband_end = kSteepPassband;
+  return quality;
+}
+
+template <typename Sample>
+bool Oneshot(const std::vector<Sample>& in, int channels, int fromRate, int toRate, bool forMeter,
+             std::vector<Sample>& out, std::string& reason) {
+  const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
+  if (soxr == nullptr) return false;
+  const soxr_datatype_t type = sizeof(Sample) == 4 ? SOXR_FLOAT32_I : SOXR_FLOAT64_I;
+  const soxr_io_spec_t io = soxr->io_spec(type, type);
+  const soxr_quality_spec_t quality = Quality(soxr, forMeter);
+  const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
+  const std::size_t width = static_cast<std::size_t>(channels);
+  std::size_t used = 0, made = 0;
+  const soxr_error_t error =
+      soxr->oneshot(fromRate, toRate, static_cast<unsigned>(channels), in.data(), in.size() / width,
+                    &used, out.data(), out.size() / width, &made, &io, &quality, &runtime);
+  if (error != nullptr) {
+    reason = std::string("cannot resample (") + error + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Resampler::Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
+                         std::vector<double>& out, std::string& reason) {
+  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+  out.assign(OutFrames(frames, fromRate, toRate) * static_cast<std::size_t>(channels), 0.0);
   if (fromRate == toRate) {
     out = in;
     return true;
   }
-  if (frames == 0 || outFrames == 0) return true;
-  if (steep && frames <= kExactFrames) {
+  return out.empty() || frames == 0 || Oneshot(in, channels, fromRate, toRate, false, out, reason);
+}
+
+bool Resampler::ResampleForMeter(const std::vector<float>& in, int channels, int fromRate,
+                                 int toRate, std::vector<float>& out, std::string& reason) {
+  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+  out.assign(OutFrames(frames, fromRate, toRate) * static_cast<std::size_t>(channels), 0.0f);
+  if (fromRate == toRate) {
+    out = in;
+    return true;
+  }
+  if (out.empty() || frames == 0) return true;
+  if (frames <= kExactFrames) {
     Interpolate(in, static_cast<std::size_t>(channels), fromRate, toRate, out);
+    return true;
+  }
+  return Oneshot(in, channels, fromRate, toRate, true, out, reason);
+}
+
+bool Resampler::StreamForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
+                               const FrameSink& sink, std::string& reason) {
+  const std::size_t width = static_cast<std::size_t>(channels);
+  const std::size_t frames = in.size() / width;
+  if (frames <= kExactFrames || fromRate == toRate) {
+    std::vector<float> out;
+    if (!ResampleForMeter(in, channels, fromRate, toRate, out, reason)) return false;
+    if (!out.empty()) sink(out.data(), out.size() / width);
     return true;
   }
   const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
   if (soxr == nullptr) return false;
-  const soxr_io_spec_t io = soxr->io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-  soxr_quality_spec_t quality = soxr->quality_spec(SOXR_VHQ, 0);
-  if (steep) quality.passband_end = kSteepPassband;
+  const soxr_io_spec_t io = soxr->io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = Quality(soxr, true);
   const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
-  std::size_t used = 0, made = 0;
-  const soxr_error_t error =
-      soxr->oneshot(fromRate, toRate, static_cast<unsigned>(channels), in.data(), frames, &used,
-                    out.data(), outFrames, &made, &io, &quality, &runtime);
+  soxr_error_t error = nullptr;
+  const soxr_t resampler = soxr->create(fromRate, toRate, static_cast<unsigned>(channels), &error,
+                                        &io, &quality, &runtime);
+  if (resampler == nullptr || error != nullptr) {
+    reason = std::string("cannot resample (") + (error ? error : "no resampler") + ")";
+    return false;
+  }
+  // The same length in time as the input, as the whole-sound resampling gives.
+  std::size_t left = OutFrames(frames, fromRate, toRate);
+  constexpr std::size_t kChunkFrames = 8192;
+  std::vector<float> chunk(kChunkFrames * width);
+  std::size_t taken = 0;
+  while (left > 0 && error == nullptr) {
+    const std::size_t count = std::min(kChunkFrames, frames - taken);
+    std::size_t used = 0, made = 0;
+    // No more input (a null pointer) asks for the rest of what the filters hold.
+    error = soxr->process(resampler, count > 0 ? in.data() + taken * width : nullptr, count, &used,
+                          chunk.data(), kChunkFrames, &made);
+    taken += used;
+    made = std::min(made, left);
+    if (made > 0) sink(chunk.data(), made);
+    left -= made;
+    if (count == 0 && made == 0) break;
+  }
+  soxr->destroy(resampler);
   if (error != nullptr) {
     reason = std::string("cannot resample (") + error + ")";
     return false;
@@ -93,8 +172,7 @@ bool Resampler::Resample(const std::vector<double>& in, int channels, int fromRa
 bool Resampler::Convert(OutputSound& sound, int toRate, std::string& reason) {
   if (toRate == sound.Rate()) return true;
   std::vector<double> resampled;
-  if (!Resample(Normalized(sound), sound.Channels(), sound.Rate(), toRate, false, resampled,
-                reason)) {
+  if (!Resample(Normalized(sound), sound.Channels(), sound.Rate(), toRate, resampled, reason)) {
     return false;
   }
   const int fullScale = sound.FullScale();

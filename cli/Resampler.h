@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,20 @@ class Resampler {
   // rate out of range.
   static bool ReadOption(const CommandLine& args, int& rate, std::string& usageError);
 
-  // Resamples interleaved samples (full scale 1). steep widens the passband to just under the
-  // lower rate's Nyquist frequency, for meters that must see everything the sound holds (and a
-  // sound of a few hundred frames is interpolated exactly); files use libsoxr's very high
-  // quality as it is. False with a reason when libsoxr fails.
+  // Resamples interleaved samples (full scale 1) at libsoxr's very high quality. False with a
+  // reason when libsoxr fails.
   static bool Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
-                       bool steep, std::vector<double>& out, std::string& reason);
+                       std::vector<double>& out, std::string& reason);
+  // The same for the meters, which must see everything the sound holds but need less precision:
+  // a passband to just under the lower rate's Nyquist frequency, 16-bit precision, and a sound
+  // of a few hundred frames interpolated exactly.
+  static bool ResampleForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
+                               std::vector<float>& out, std::string& reason);
+  // The same, handing the result to sink a stretch of frames at a time, so that a long sound
+  // oversampled many times over never needs a buffer of its own.
+  using FrameSink = std::function<void(const float* frames, std::size_t count)>;
+  static bool StreamForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
+                             const FrameSink& sink, std::string& reason);
 
   // The sound at another rate, rounded to its bits and clipped as the renderer clips
   // (symmetrically, one step inside full scale).

@@ -8,6 +8,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include "CodecLibraries.h"
 #include "Resampler.h"
@@ -17,8 +18,6 @@ namespace kestrune_cli {
 namespace {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-constexpr std::size_t kGatingBlockFrames = SoundMeasures::kMeterRate * 4 / 10;  // 400 ms
-constexpr std::size_t kMillisecondFrames = SoundMeasures::kMeterRate / 1000;
 
 double Decibels(double ratio) {
   return ratio > 0 ? 20.0 * std::log10(ratio) : kMinusInfinity;
@@ -29,51 +28,81 @@ struct MeterDeleter {
   void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
-// The highest magnitude of each channel of an interleaved signal, each refined by the parabola
-// through its neighbours (the signal is oversampled, so the peak lies close to a sample).
-std::vector<double> Peaks(const std::vector<double>& signal, int channels) {
-  std::vector<double> peaks(static_cast<std::size_t>(channels), 0.0);
-  const std::size_t width = static_cast<std::size_t>(channels);
-  const std::size_t frames = signal.size() / width;
-  for (std::size_t c = 0; c < width; ++c) {
-    std::size_t at = 0;
-    double highest = -1;
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double v = std::abs(signal[f * width + c]);
-      if (v > highest) {
-        highest = v;
-        at = f;
+// The highest magnitude of each channel of an interleaved signal fed a stretch at a time, each
+// refined by the parabola through its neighbours (the signal is oversampled, so the peak lies
+// close to a sample).
+class PeakTracker {
+ public:
+  explicit PeakTracker(int channels)
+      : width_(static_cast<std::size_t>(channels)), channels_(width_) {}
+
+  void Add(const float* frames, std::size_t count) {
+    for (std::size_t f = 0; f < count; ++f, ++seen_) {
+      for (std::size_t c = 0; c < width_; ++c) {
+        Channel& ch = channels_[c];
+        const double v = frames[f * width_ + c];
+        if (ch.awaitingRight) {
+          ch.right = v;
+          ch.awaitingRight = false;
+          ch.hasRight = true;
+        }
+        if (std::abs(v) > ch.highest) {
+          ch.highest = std::abs(v);
+          ch.value = v;
+          ch.left = ch.previous;
+          ch.hasLeft = seen_ > 0;
+          ch.hasRight = false;
+          ch.awaitingRight = true;
+        }
+        ch.previous = v;
       }
     }
-    double peak = std::max(highest, 0.0);
-    if (at > 0 && at + 1 < frames) {
-      const double sign = signal[at * width + c] < 0 ? -1.0 : 1.0;
-      const double a = sign * signal[(at - 1) * width + c], b = highest,
-                   d = sign * signal[(at + 1) * width + c];
+  }
+
+  double Peak(int channel) const {
+    const Channel& ch = channels_[static_cast<std::size_t>(channel)];
+    double peak = ch.highest;
+    if (ch.hasLeft && ch.hasRight) {
+      const double sign = ch.value < 0 ? -1.0 : 1.0;
+      const double a = sign * ch.left, b = ch.highest, d = sign * ch.right;
       const double curve = a - 2 * b + d;
       if (curve < 0) peak = std::max(peak, b - (a - d) * (a - d) / (8 * curve));
     }
-    peaks[c] = peak;
+    return peak;
   }
-  return peaks;
+
+ private:
+  struct Channel {
+    double highest = 0, value = 0, left = 0, right = 0, previous = 0;
+    bool hasLeft = false, hasRight = false, awaitingRight = false;
+  };
+  std::size_t width_;
+  std::vector<Channel> channels_;
+  std::size_t seen_ = 0;
+};
+
+// The rate loudness is measured at: the sound's own where the meter's filters match the
+// standard's and its 400 ms blocks and 100 ms steps are whole frames, else the meter's rate.
+int LoudnessRate(int rate) {
+  return rate >= 44100 && rate % 10 == 0 ? rate : SoundMeasures::kMeterRate;
 }
 
-// Integrated loudness of an interleaved signal at the meter's rate; wholeLength tells that it
-// was shorter than a gating block and measured over every frame. NaN when the meter fails.
-double Loudness(const CodecLibraries::Ebur128* api, const std::vector<double>& signal, int channels,
-                bool& wholeLength) {
+// Integrated loudness of an interleaved signal; wholeLength tells that it was shorter than a
+// gating block and measured over every frame. NaN when the meter fails.
+double Loudness(const CodecLibraries::Ebur128* api, const std::vector<float>& signal, int rate,
+                int channels, bool& wholeLength) {
   const std::size_t frames = signal.size() / static_cast<std::size_t>(channels);
-  wholeLength = frames < kGatingBlockFrames;
+  const auto urate = static_cast<std::size_t>(rate);
+  wholeLength = frames < urate * 4 / 10;
   if (frames == 0) return kMinusInfinity;
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
-      api->init(static_cast<unsigned>(channels),
-                static_cast<unsigned long>(SoundMeasures::kMeterRate),
+      api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate),
                 EBUR128_MODE_I | EBUR128_MODE_M),
       MeterDeleter{api});
   if (!meter) return std::nan("");
   double lufs = kMinusInfinity;
   if (!wholeLength) {
-    if (api->add_frames_double(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
+    if (api->add_frames_float(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
         api->loudness_global(meter.get(), &lufs) != EBUR128_SUCCESS) {
       return std::nan("");
     }
@@ -82,17 +111,18 @@ double Loudness(const CodecLibraries::Ebur128* api, const std::vector<double>& s
   // The meter's window counts whole milliseconds back from the last frame: silence in front
   // makes the sound a whole number of them, and its mean over the window is then scaled to the
   // sound's own length (silence in front leaves the weighting filters at rest).
-  const std::size_t window = (frames + kMillisecondFrames - 1) / kMillisecondFrames;
-  const std::size_t lead = window * kMillisecondFrames - frames;
-  const std::vector<double> silence(lead * static_cast<std::size_t>(channels), 0.0);
-  if ((lead > 0 && api->add_frames_double(meter.get(), silence.data(), lead) != EBUR128_SUCCESS) ||
-      api->add_frames_double(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
-      api->loudness_window(meter.get(), static_cast<unsigned long>(window), &lufs) !=
+  const std::size_t quantum = urate / std::gcd(urate, std::size_t{1000});  // frames
+  const std::size_t padded = (frames + quantum - 1) / quantum * quantum;
+  const std::size_t lead = padded - frames;
+  const std::vector<float> silence(lead * static_cast<std::size_t>(channels), 0.0f);
+  if ((lead > 0 && api->add_frames_float(meter.get(), silence.data(), lead) != EBUR128_SUCCESS) ||
+      api->add_frames_float(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
+      api->loudness_window(meter.get(), static_cast<unsigned long>(padded * 1000 / urate), &lufs) !=
           EBUR128_SUCCESS) {
     return std::nan("");
   }
   if (!std::isfinite(lufs)) return kMinusInfinity;
-  return lufs + 10.0 * std::log10(static_cast<double>(window * kMillisecondFrames) / frames);
+  return lufs + 10.0 * std::log10(static_cast<double>(padded) / frames);
 }
 
 }  // namespace
@@ -110,7 +140,10 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   const int fullScale = sound.FullScale();
   frames = static_cast<long long>(sound.Frames());
   seconds = sound.Seconds();
-  const std::vector<double> normalized = Resampler::Normalized(sound);
+  std::vector<float> normalized(sound.Samples());
+  for (std::size_t i = 0; i < normalized.size(); ++i) {
+    normalized[i] = static_cast<float>(sound.Value(i)) / static_cast<float>(fullScale);
+  }
 
   // The oversampled true peak costs as much as the rest together: it runs on a thread of its own
   // while this one measures everything else.
@@ -120,12 +153,14 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   if (frames > 0) {
     truePeak = std::async(std::launch::async, [&] {
       const int rate = std::max(kTruePeakRate, samplesPerSecond * 4);
-      std::vector<double> oversampled;
-      if (!Resampler::Resample(normalized, channels, samplesPerSecond, rate, true, oversampled,
-                               truePeakFailure)) {
+      PeakTracker tracker(channels);
+      if (!Resampler::StreamForMeter(
+              normalized, channels, samplesPerSecond, rate,
+              [&](const float* frames, std::size_t count) { tracker.Add(frames, count); },
+              truePeakFailure)) {
         return false;
       }
-      truePeaks = Peaks(oversampled, channels);
+      for (int c = 0; c < channels; ++c) truePeaks.push_back(tracker.Peak(c));
       return true;
     });
   }
@@ -165,11 +200,15 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   leadingSilenceSeconds = static_cast<double>(lead) / samplesPerSecond;
   trailingSilenceSeconds = static_cast<double>(trail) / samplesPerSecond;
 
-  // Loudness, at the meter's rate.
-  std::vector<double> metered;
-  const bool resampled = Resampler::Resample(normalized, channels, samplesPerSecond, kMeterRate,
-                                             true, metered, reason);
-  const double lufs = resampled ? Loudness(api, metered, channels, wholeLength) : std::nan("");
+  // Loudness.
+  const int loudnessRate = LoudnessRate(samplesPerSecond);
+  std::vector<float> resampledCopy;
+  const bool resampled = loudnessRate == samplesPerSecond ||
+                         Resampler::ResampleForMeter(normalized, channels, samplesPerSecond,
+                                                     loudnessRate, resampledCopy, reason);
+  const std::vector<float>& metered = loudnessRate == samplesPerSecond ? normalized : resampledCopy;
+  const double lufs =
+      resampled ? Loudness(api, metered, loudnessRate, channels, wholeLength) : std::nan("");
   const bool peaksRead = !truePeak.valid() || truePeak.get();
   if (!resampled) return false;
   if (std::isnan(lufs)) {

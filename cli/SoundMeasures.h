@@ -21,11 +21,11 @@ class SoundMeasures {
     double truePeakDbtp = 0;  // peak of the band-limited signal between the samples
   };
 
-  // The loudness meter's rate: a sound at another rate is resampled to it first, so that the
-  // loudness is the same whatever the rate the sound was built or written at.
+  // The loudness meter's rate for sounds under 44100 Hz: they are resampled to it first, so that
+  // the loudness is the same whatever the rate the sound was built or written at.
   static constexpr int kMeterRate = 48000;
   // The true peak is read on the sound resampled to this rate (or four times its own, if higher).
-  static constexpr int kTruePeakRate = 192000;
+  static constexpr int kTruePeakRate = 176400;
 
   // Measures the sound. False with a reason when it has none or a meter fails.
   bool Measure(const OutputSound& sound, std::string& reason);

@@ -495,6 +495,13 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
                        : 0.3 * std::sin(2 * kPi * 3000 * f / 22050.0);
        },
        false},
+      {"0.5 s at 44100 Hz, stereo", 44100, 16, 2, 22050,
+       [](std::size_t f, int c) {
+         const double t = f / 44100.0;
+         return c == 0 ? 0.5 * std::sin(2 * kPi * 150 * t) * std::sin(2 * kPi * 3 * t)
+                       : 0.4 * std::sin(2 * kPi * 9000 * t);
+       },
+       false},
       {"0.6 s of 8 bits at 11025 Hz, mono", 11025, 8, 1, 6615, sine(0.25, 2500, 11025), false},
   };
   for (const auto& c : cases) {
