@@ -77,7 +77,9 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
     return true;
   }
   gainDb = target_ - level;
-  const double ceilingGain = kTruePeakCeilingDbtp - before.truePeakDbtp;
+  // The gain aims a little under the ceiling, by more than the true-peak meter can be off.
+  const double aim = kTruePeakCeilingDbtp - kMeterMarginDb;
+  const double ceilingGain = aim - before.truePeakDbtp;
   const bool held = !allowClipping_ && gainDb > ceilingGain;
   if (held) gainDb = ceilingGain;
 
@@ -97,7 +99,7 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
                                                     static_cast<double>(fullScale - 1))));
     }
     if (!after.Measure(sound, reason)) return false;
-    const double excess = after.truePeakDbtp - kTruePeakCeilingDbtp;
+    const double excess = after.truePeakDbtp - aim;
     if (allowClipping_ || !(excess > 0)) break;
     gainDb -= excess + 0.01;
   }

@@ -16,6 +16,9 @@ namespace kestrune_cli {
 class LoudnessNormalizer {
  public:
   static constexpr double kTruePeakCeilingDbtp = -1.0;
+  // How far under the ceiling the gain stops: more than the true-peak meter's error against the
+  // ideal band-limited peak.
+  static constexpr double kMeterMarginDb = 0.1;
 
   // The options it reads: --normalize-lufs, --normalize-peak, --allow-clipping.
   static std::vector<OptionRule> Options();

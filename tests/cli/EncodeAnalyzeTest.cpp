@@ -252,8 +252,10 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
   PutDesign("silence.gralmix", {});
   PutDesign("clipped.gralmix", {{kRectangle, 441, 200}, {kRectangle, 441, 200}});
   PutDesign("left.gralmix", {{kSine, 441, 100, -100}});
-  const Result r =
-      Run({"analyze", "sine.gralmix", "silence.gralmix", "clipped.gralmix", "left.gralmix"});
+  // Half a cycle of a 2 Hz sine at half scale: its mean is 0.5 * 2 / pi above zero.
+  PutDesign("positive.gralmix", {{kSine, 2, 100}}, 0.25);
+  const Result r = Run({"analyze", "sine.gralmix", "silence.gralmix", "clipped.gralmix",
+                        "left.gralmix", "positive.gralmix"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.err.empty());
   // Split the array into its four objects.
@@ -263,9 +265,9 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
     objects.push_back(r.out.substr(at, next == std::string::npos ? next : next - at));
     at = next;
   }
-  ASSERT_EQ(objects.size(), 4u) << r.out;
+  ASSERT_EQ(objects.size(), 5u) << r.out;
   const std::string &sine = objects[0], &silence = objects[1], &clipped = objects[2],
-                    &left = objects[3];
+                    &left = objects[3], &positive = objects[4];
   const double nan = std::nan("");
   const struct {
     const std::string* json;
@@ -294,7 +296,10 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
       {&clipped, "leadingSilenceSeconds", 0, 0.0, 0},
       {&left, "peakDbfs", 0, -6.02, 0.01},
       {&left, "peakDbfs", 1, nan, 0},
-      {&left, "rmsDbfs", 2, nan, 0},
+      {&left, "rmsDbfs", 0, -9.03, 0.01},  // a half-scale sine: 6.02 + 3.01 dB under full scale
+      {&left, "rmsDbfs", 1, nan, 0},       // the silent channel's, not 0 dB
+      {&positive, "dcOffset", 0, 0.3183, 0.002},
+      {&positive, "dcOffset", 1, 0.3183, 0.002},
       {&left, "clippedSamples", 1, 0, 0},
       {&left, "loudnessLufs", 0, -9.71, 0.05},  // one channel of two: 3 dB under both
   };
@@ -352,6 +357,12 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.err.find("held at a true peak") != std::string::npos, c.outcome == kHeld)
         << written.err;
+    // The line gives the gain, and the level reached beside the target, told apart.
+    if (c.outcome == kHeld) {
+      EXPECT_NE(written.err.find(", gain +"), std::string::npos) << written.err;
+      const std::string target = c.target == 0 ? "instead of 0.00 dBFS" : "instead of -3.00 LUFS";
+      EXPECT_NE(written.err.find(target), std::string::npos) << written.err;
+    }
     const Result a = Run(analyze);
     ASSERT_EQ(a.status, 0) << a.err;
     const double reached = JsonNumber(a.out, c.key);
@@ -381,6 +392,24 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
   ASSERT_EQ(Run({"render", "-q", "quiet.gralmix", "-o", "n.ogg", "--normalize-lufs", "-16"}).status,
             0);
   EXPECT_NEAR(Measure(Decode("n.ogg")).lufs, -16, 0.3);
+  // At 8 bits the rounding can push the true peak up: the ceiling still holds by the reference's
+  // ideal band-limited peak, and a target rounding cannot reach fails instead of writing silence.
+  PutDesign("buzz.gralmix", {{kRectangle, 1900, 150}, {kSine, 4700, 60}}, 0.05);
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--normalize-peak", "0"}, {"--normalize-lufs", "-1"}}) {
+    SCOPED_TRACE(flags[0]);
+    std::vector<std::string> args = {"render", "buzz.gralmix", "-o",    "b.wav",      "--bits",
+                                     "8",      "--rate",       "11025", "--channels", "1"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("held at a true peak of -1.0 dBTP"), std::string::npos) << r.err;
+    const Decoded d = Decode("b.wav");
+    ASSERT_TRUE(d.ok);
+    std::vector<double> x;
+    for (const int v : d.samples) x.push_back(v / 2147483648.0);
+    EXPECT_LE(reference::TruePeakDb(x), -1.0);
+  }
   // Silence cannot be scaled to a loudness: it is written as built, and said so.
   PutDesign("silence.gralmix", {});
   const Result silent =
