@@ -68,6 +68,7 @@ const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) 
       "libebur128.so.1",
       [](Library& library, Ebur128& f) {
         library.Find(f.init, "ebur128_init");
+        library.Find(f.add_frames_short, "ebur128_add_frames_short");
         library.Find(f.add_frames_float, "ebur128_add_frames_float");
         library.Find(f.loudness_global, "ebur128_loudness_global");
         library.Find(f.loudness_window, "ebur128_loudness_window");

@@ -25,6 +25,7 @@ class CodecLibraries {
   // The libebur128 functions the measures call.
   struct Ebur128 {
     decltype(&::ebur128_init) init;
+    decltype(&::ebur128_add_frames_short) add_frames_short;
     decltype(&::ebur128_add_frames_float) add_frames_float;
     decltype(&::ebur128_loudness_global) loudness_global;
     decltype(&::ebur128_loudness_window) loudness_window;

@@ -50,6 +50,18 @@ void OutputSound::SetValue(std::size_t index, int value) {
   }
 }
 
+const std::int16_t* OutputSound::Samples16(std::vector<std::int16_t>& storage) const {
+  if (bits_ == 16) {
+    // Little-endian PCM behind a header of an even size: the samples as they lie.
+    return reinterpret_cast<const std::int16_t*>(image_.data() + kHeaderSize);
+  }
+  storage.resize(Samples());
+  for (std::size_t i = 0; i < storage.size(); ++i) {
+    storage[i] = static_cast<std::int16_t>(Value(i) * 256);
+  }
+  return storage.data();
+}
+
 // The document's layout: a format chunk of 18 bytes (with a zero extension size), then the data.
 void OutputSound::WriteHeader() {
   const auto n = static_cast<std::uint32_t>(image_.size() - kHeaderSize);

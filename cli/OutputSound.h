@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/GralmixSound.h"
 #include "engine/PcmBytes.h"
@@ -40,6 +41,9 @@ class OutputSound {
         static_cast<std::uint16_t>(pcm[2 * index] | (pcm[2 * index + 1] << 8)));
   }
   void SetValue(std::size_t index, int value);
+  // The samples as 16-bit values, interleaved (8-bit ones move to the top byte): a 16-bit sound's
+  // own PCM, or storage filled for an 8-bit one.
+  const std::int16_t* Samples16(std::vector<std::int16_t>& storage) const;
 
  private:
   void WriteHeader();

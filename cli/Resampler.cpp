@@ -122,19 +122,21 @@ bool Resampler::ResampleForMeter(const std::vector<float>& in, int channels, int
   return Oneshot(in, channels, fromRate, toRate, true, out, reason);
 }
 
-bool Resampler::StreamForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
-                               const FrameSink& sink, std::string& reason) {
+bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int channels,
+                               int fromRate, int toRate, const FrameSink& sink,
+                               std::string& reason) {
   const std::size_t width = static_cast<std::size_t>(channels);
-  const std::size_t frames = in.size() / width;
   if (frames <= kExactFrames || fromRate == toRate) {
-    std::vector<float> out;
-    if (!ResampleForMeter(in, channels, fromRate, toRate, out, reason)) return false;
+    std::vector<float> samples(frames * width), out;
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = in[i] / 32768.0f;
+    if (!ResampleForMeter(samples, channels, fromRate, toRate, out, reason)) return false;
     if (!out.empty()) sink(out.data(), out.size() / width);
     return true;
   }
   const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
   if (soxr == nullptr) return false;
-  const soxr_io_spec_t io = soxr->io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  // 16-bit samples in, floats (full scale 1) out.
+  const soxr_io_spec_t io = soxr->io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
   const soxr_quality_spec_t quality = Quality(soxr, true);
   const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
   soxr_error_t error = nullptr;
@@ -146,15 +148,17 @@ bool Resampler::StreamForMeter(const std::vector<float>& in, int channels, int f
   }
   // The same length in time as the input, as the whole-sound resampling gives.
   std::size_t left = OutFrames(frames, fromRate, toRate);
-  constexpr std::size_t kChunkFrames = 8192;
-  std::vector<float> chunk(kChunkFrames * width);
+  // Input a stretch at a time, with room for all it gives, so that nothing waits inside.
+  constexpr std::size_t kChunkFrames = 4096;
+  const std::size_t room = OutFrames(kChunkFrames, fromRate, toRate) + 1024;
+  std::vector<float> chunk(room * width);
   std::size_t taken = 0;
   while (left > 0 && error == nullptr) {
     const std::size_t count = std::min(kChunkFrames, frames - taken);
     std::size_t used = 0, made = 0;
     // No more input (a null pointer) asks for the rest of what the filters hold.
-    error = soxr->process(resampler, count > 0 ? in.data() + taken * width : nullptr, count, &used,
-                          chunk.data(), kChunkFrames, &made);
+    error = soxr->process(resampler, count > 0 ? in + taken * width : nullptr, count, &used,
+                          chunk.data(), room, &made);
     taken += used;
     made = std::min(made, left);
     if (made > 0) sink(chunk.data(), made);

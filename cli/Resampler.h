@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ class Resampler {
   // The same, handing the result to sink a stretch of frames at a time, so that a long sound
   // oversampled many times over never needs a buffer of its own.
   using FrameSink = std::function<void(const float* frames, std::size_t count)>;
-  static bool StreamForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
-                             const FrameSink& sink, std::string& reason);
+  static bool StreamForMeter(const std::int16_t* in, std::size_t frames, int channels, int fromRate,
+                             int toRate, const FrameSink& sink, std::string& reason);
 
   // The sound at another rate, rounded to its bits and clipped as the renderer clips
   // (symmetrically, one step inside full scale).

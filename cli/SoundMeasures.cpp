@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <limits>
@@ -37,26 +38,34 @@ class PeakTracker {
       : width_(static_cast<std::size_t>(channels)), channels_(width_) {}
 
   void Add(const float* frames, std::size_t count) {
-    for (std::size_t f = 0; f < count; ++f, ++seen_) {
-      for (std::size_t c = 0; c < width_; ++c) {
-        Channel& ch = channels_[c];
-        const double v = frames[f * width_ + c];
-        if (ch.awaitingRight) {
-          ch.right = v;
-          ch.awaitingRight = false;
-          ch.hasRight = true;
-        }
-        if (std::abs(v) > ch.highest) {
-          ch.highest = std::abs(v);
-          ch.value = v;
-          ch.left = ch.previous;
-          ch.hasLeft = seen_ > 0;
-          ch.hasRight = false;
-          ch.awaitingRight = true;
-        }
-        ch.previous = v;
+    if (count == 0) return;
+    for (std::size_t c = 0; c < width_; ++c) {
+      Channel& ch = channels_[c];
+      const auto at = [&](std::size_t f) { return static_cast<double>(frames[f * width_ + c]); };
+      if (ch.awaitingRight) {
+        ch.right = at(0);
+        ch.hasRight = true;
+        ch.awaitingRight = false;
       }
+      // The stretch's highest magnitude first; only a new highest is looked at more closely.
+      float highest = 0;
+      for (std::size_t f = 0; f < count; ++f) {
+        highest = std::max(highest, std::abs(frames[f * width_ + c]));
+      }
+      if (highest > ch.highest) {
+        std::size_t f = 0;
+        while (std::abs(frames[f * width_ + c]) != highest) ++f;
+        ch.highest = highest;
+        ch.value = at(f);
+        ch.hasLeft = seen_ + f > 0;
+        ch.left = f > 0 ? at(f - 1) : ch.previous;
+        ch.hasRight = f + 1 < count;
+        ch.awaitingRight = !ch.hasRight;
+        if (ch.hasRight) ch.right = at(f + 1);
+      }
+      ch.previous = at(count - 1);
     }
+    seen_ += count;
   }
 
   double Peak(int channel) const {
@@ -89,9 +98,21 @@ int LoudnessRate(int rate) {
 
 // Integrated loudness of an interleaved signal; wholeLength tells that it was shorter than a
 // gating block and measured over every frame. NaN when the meter fails.
-double Loudness(const CodecLibraries::Ebur128* api, const std::vector<float>& signal, int rate,
+// The signal a meter reads: floats (full scale 1) or 16-bit samples, interleaved.
+struct MeterInput {
+  const float* floats = nullptr;
+  const std::int16_t* shorts = nullptr;
+  std::size_t frames = 0;
+
+  bool AddTo(const CodecLibraries::Ebur128* api, ebur128_state* meter) const {
+    return (floats != nullptr ? api->add_frames_float(meter, floats, frames)
+                              : api->add_frames_short(meter, shorts, frames)) == EBUR128_SUCCESS;
+  }
+};
+
+double Loudness(const CodecLibraries::Ebur128* api, const MeterInput& signal, int rate,
                 int channels, bool& wholeLength) {
-  const std::size_t frames = signal.size() / static_cast<std::size_t>(channels);
+  const std::size_t frames = signal.frames;
   const auto urate = static_cast<std::size_t>(rate);
   wholeLength = frames < urate * 4 / 10;
   if (frames == 0) return kMinusInfinity;
@@ -102,7 +123,7 @@ double Loudness(const CodecLibraries::Ebur128* api, const std::vector<float>& si
   if (!meter) return std::nan("");
   double lufs = kMinusInfinity;
   if (!wholeLength) {
-    if (api->add_frames_float(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
+    if (!signal.AddTo(api, meter.get()) ||
         api->loudness_global(meter.get(), &lufs) != EBUR128_SUCCESS) {
       return std::nan("");
     }
@@ -116,7 +137,7 @@ double Loudness(const CodecLibraries::Ebur128* api, const std::vector<float>& si
   const std::size_t lead = padded - frames;
   const std::vector<float> silence(lead * static_cast<std::size_t>(channels), 0.0f);
   if ((lead > 0 && api->add_frames_float(meter.get(), silence.data(), lead) != EBUR128_SUCCESS) ||
-      api->add_frames_float(meter.get(), signal.data(), frames) != EBUR128_SUCCESS ||
+      !signal.AddTo(api, meter.get()) ||
       api->loudness_window(meter.get(), static_cast<unsigned long>(padded * 1000 / urate), &lufs) !=
           EBUR128_SUCCESS) {
     return std::nan("");
@@ -140,10 +161,8 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   const int fullScale = sound.FullScale();
   frames = static_cast<long long>(sound.Frames());
   seconds = sound.Seconds();
-  std::vector<float> normalized(sound.Samples());
-  for (std::size_t i = 0; i < normalized.size(); ++i) {
-    normalized[i] = static_cast<float>(sound.Value(i)) / static_cast<float>(fullScale);
-  }
+  std::vector<std::int16_t> storage;
+  const std::int16_t* samples16 = sound.Samples16(storage);
 
   // The oversampled true peak costs as much as the rest together: it runs on a thread of its own
   // while this one measures everything else.
@@ -155,7 +174,7 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
       const int rate = std::max(kTruePeakRate, samplesPerSecond * 4);
       PeakTracker tracker(channels);
       if (!Resampler::StreamForMeter(
-              normalized, channels, samplesPerSecond, rate,
+              samples16, static_cast<std::size_t>(frames), channels, samplesPerSecond, rate,
               [&](const float* frames, std::size_t count) { tracker.Add(frames, count); },
               truePeakFailure)) {
         return false;
@@ -202,11 +221,17 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
 
   // Loudness.
   const int loudnessRate = LoudnessRate(samplesPerSecond);
+  MeterInput metered{nullptr, samples16, static_cast<std::size_t>(frames)};
   std::vector<float> resampledCopy;
-  const bool resampled = loudnessRate == samplesPerSecond ||
-                         Resampler::ResampleForMeter(normalized, channels, samplesPerSecond,
-                                                     loudnessRate, resampledCopy, reason);
-  const std::vector<float>& metered = loudnessRate == samplesPerSecond ? normalized : resampledCopy;
+  bool resampled = true;
+  if (loudnessRate != samplesPerSecond) {
+    std::vector<float> normalized(sound.Samples());
+    for (std::size_t i = 0; i < normalized.size(); ++i) normalized[i] = samples16[i] / 32768.0f;
+    resampled = Resampler::ResampleForMeter(normalized, channels, samplesPerSecond, loudnessRate,
+                                            resampledCopy, reason);
+    metered = {resampledCopy.data(), nullptr,
+               resampledCopy.size() / static_cast<std::size_t>(channels)};
+  }
   const double lufs =
       resampled ? Loudness(api, metered, loudnessRate, channels, wholeLength) : std::nan("");
   const bool peaksRead = !truePeak.valid() || truePeak.get();
