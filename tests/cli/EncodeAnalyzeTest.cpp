@@ -496,6 +496,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
     std::size_t frames;
     std::function<double(std::size_t, int)> content;  // full scale 1, clipped to it
     bool truePeak;  // the true peak's reference is quadratic in the length: short sounds only
+    double lufsTolerance = 0.05;
   } cases[] = {
       {"0.4 s at 11025 Hz: no complete block at that rate", 11025, 16, 1, 4410,
        sine(0.5, 1000, 11025), false},
@@ -516,6 +517,9 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
        },
        false},
       {"clipped near Nyquist at 11025 Hz", 11025, 16, 1, 551, sine(2.0, 5000, 11025, 0.3), true},
+      // At the top of the band the meters' resampling filter is at the end of its passband: the
+      // true peak still holds, the loudness is within 0.1 LU.
+      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.1},
       {"20 kHz between the samples at 44100 Hz", 44100, 16, 1, 441, sine(0.9, 20000, 44100, 1.0),
        true},
       {"8 bits, stereo at 22050 Hz", 22050, 8, 2, 5512,
@@ -554,7 +558,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
     std::vector<std::vector<double>> at48k;
     for (const auto& x : channels)
       at48k.push_back(reference::Interpolate(x, c.rate, 48000, frames48k));
-    EXPECT_NEAR(m.loudnessLufs, reference::Loudness48k(at48k), 0.05);
+    EXPECT_NEAR(m.loudnessLufs, reference::Loudness48k(at48k), c.lufsTolerance);
     EXPECT_EQ(m.wholeLength, frames48k < 19200);
     if (c.truePeak) {
       double peak = -1000;
