@@ -77,16 +77,6 @@ struct MemoryFile {
   static sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 };
 
-// The sound's samples as 16-bit values (8-bit samples move to the top byte).
-std::vector<short> Samples16(const OutputSound& sound) {
-  std::vector<short> samples(sound.Samples());
-  const int scale = sound.Bits() == 8 ? 256 : 1;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<short>(sound.Value(i) * scale);
-  }
-  return samples;
-}
-
 }  // namespace
 
 bool AudioEncoder::FromName(const std::string& name, AudioFormat& format) {
@@ -193,7 +183,11 @@ bool AudioEncoder::Encode(const OutputSound& sound, AudioFormat format, double v
     double quality = std::min(1.0, vbrQuality);
     sf->command(encoder, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   }
-  const std::vector<short> samples = Samples16(sound);
+  std::vector<std::int16_t> storage;
+  const std::int16_t* pcm = sound.Samples16(storage);
+  // Copied into shorts of their own: the image holds bytes.
+  std::vector<short> samples(sound.Samples());
+  if (!samples.empty()) std::memcpy(samples.data(), pcm, samples.size() * sizeof(short));
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / info.channels;
   sf_count_t written = 0;
   if (frames > 0 && IsLossy(format)) {

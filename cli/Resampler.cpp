@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "CodecLibraries.h"
 #include "NumberOption.h"
@@ -128,7 +129,11 @@ bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int c
   const std::size_t width = static_cast<std::size_t>(channels);
   if (frames <= kExactFrames || fromRate == toRate) {
     std::vector<float> samples(frames * width), out;
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = in[i] / 32768.0f;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      std::int16_t v = 0;  // copied: the samples may be the bytes of a WAV image
+      std::memcpy(&v, reinterpret_cast<const unsigned char*>(in) + 2 * i, sizeof v);
+      samples[i] = v / 32768.0f;
+    }
     if (!ResampleForMeter(samples, channels, fromRate, toRate, out, reason)) return false;
     if (!out.empty()) sink(out.data(), out.size() / width);
     return true;

@@ -226,7 +226,9 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   bool resampled = true;
   if (loudnessRate != samplesPerSecond) {
     std::vector<float> normalized(sound.Samples());
-    for (std::size_t i = 0; i < normalized.size(); ++i) normalized[i] = samples16[i] / 32768.0f;
+    for (std::size_t i = 0; i < normalized.size(); ++i) {
+      normalized[i] = static_cast<float>(sound.Value(i)) / static_cast<float>(fullScale);
+    }
     resampled = Resampler::ResampleForMeter(normalized, channels, samplesPerSecond, loudnessRate,
                                             resampledCopy, reason);
     metered = {resampledCopy.data(), nullptr,
