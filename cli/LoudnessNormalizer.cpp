@@ -80,7 +80,7 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
   // The gain aims a little under the ceiling, by more than the true-peak meter can be off.
   const double aim = kTruePeakCeilingDbtp - kMeterMarginDb;
   const double ceilingGain = aim - before.truePeakDbtp;
-  const bool held = !allowClipping_ && gainDb > ceilingGain;
+  bool held = !allowClipping_ && gainDb > ceilingGain;
   if (held) gainDb = ceilingGain;
 
   const int fullScale = sound.FullScale();
@@ -102,6 +102,7 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
     const double excess = after.truePeakDbtp - aim;
     if (allowClipping_ || !(excess > 0)) break;
     gainDb -= excess + 0.01;
+    held = true;
   }
 
   const double reached = levelOf(after);
