@@ -5,7 +5,9 @@
 //     CPU time as `cpu_ratio`: the wall time also holds the waits for the disk's syncs);
 //   - the wall time of `kestrune-cli --help` against a minimal C++ program that prints a line;
 //   - the wall time of that batch with `--jobs 2` against `--jobs 1` (goal on two processors:
-//     at most 0.6).
+//     at most 0.6);
+//   - the CPU time of `kestrune-cli analyze` on that batch against its render into WAV files on
+//     one job (goal: at most 3).
 // Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
@@ -79,6 +81,12 @@ class Batch {
     }
   }
   ~Batch() { fs::remove_all(dir_); }
+
+  std::vector<std::string> AnalyzeCommand() const {
+    std::vector<std::string> args = {KESTRUNE_CLI, "analyze"};
+    args.insert(args.end(), files_.begin(), files_.end());
+    return args;
+  }
 
   std::vector<std::string> RenderCommand(const char* jobs = "1") const {
     std::vector<std::string> args = {KESTRUNE_CLI, "render", "-q", "--jobs", jobs};
@@ -198,6 +206,20 @@ void BM_CliRenderTwoJobsVsOne(benchmark::State& state) {
 
 }  // namespace
 
+void BM_CliAnalyzeVsRender(benchmark::State& state) {
+  const Batch batch;
+  double analyzeCpu = 0, renderCpu = 0;
+  for (auto _ : state) {
+    if (Run(batch.AnalyzeCommand(), &analyzeCpu) != 0 ||
+        Run(batch.RenderCommand(), &renderCpu) != 0) {
+      state.SkipWithError("kestrune-cli failed");
+      return;
+    }
+  }
+  state.counters["cpu_ratio"] = analyzeCpu / renderCpu;
+}
+
+BENCHMARK(BM_CliAnalyzeVsRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliRenderTwoJobsVsOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliRenderPerFileVsEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliHelpStartupVsMinimalProgram)

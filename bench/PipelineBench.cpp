@@ -14,6 +14,7 @@
 
 #include "bench/WorstCaseDesign.h"
 #include "cli/AudioEncoder.h"
+#include "cli/OutputSound.h"
 #include "cli/SoundMeasures.h"
 #include "document/AtomicFile.h"
 #include "document/GralmixSound.h"
@@ -48,8 +49,12 @@ void BM_PipelineAnalyzeWorstCase(benchmark::State& state) {
   std::string reason;
   for (auto _ : state) {
     sound.Build();
+    kestrune_cli::OutputSound out;
+    out.TakeFrom(sound);
     kestrune_cli::SoundMeasures measures;
-    if (!measures.Measure(sound, reason)) {
+    const bool measured = measures.Measure(out, reason);
+    out.GiveBack(sound);
+    if (!measured) {
       state.SkipWithError(reason.c_str());
       break;
     }
@@ -78,8 +83,11 @@ void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
       if (format == kestrune_cli::AudioFormat::kWav) {
         ok = static_cast<bool>(sound.WriteWav(out + ".wav"));
       } else {
-        ok = kestrune_cli::AudioEncoder::Encode(sound, format, -1, bytes, reason) &&
+        kestrune_cli::OutputSound built;
+        built.TakeFrom(sound);
+        ok = kestrune_cli::AudioEncoder::Encode(built, format, -1, bytes, reason) &&
              static_cast<bool>(gmxio::AtomicFile::Write(out + ".flac", bytes.data(), bytes.size()));
+        built.GiveBack(sound);
       }
       if (!ok) {
         state.SkipWithError("write failed");

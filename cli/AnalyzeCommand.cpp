@@ -6,6 +6,8 @@
 #include "DesignFile.h"
 #include "JsonWriter.h"
 #include "LoudnessNormalizer.h"
+#include "OutputSound.h"
+#include "Resampler.h"
 #include "document/GralmixSound.h"
 
 namespace kestrune_cli {
@@ -21,6 +23,7 @@ double Rounded(double value) {
 
 Subcommand AnalyzeCommand::Definition() {
   Subcommand command{"analyze", QualityOptions(), &AnalyzeCommand::Run};
+  command.options.push_back({nullptr, "--resample", true});
   for (const OptionRule& rule : LoudnessNormalizer::Options()) command.options.push_back(rule);
   return command;
 }
@@ -61,6 +64,8 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
   if (!ParseQuality(args, quality, usageError)) return kExitUsage;
   LoudnessNormalizer normalizer;
   if (!normalizer.Parse(args, usageError)) return kExitUsage;
+  int resample = 0;
+  if (!Resampler::ReadOption(args, resample, usageError)) return kExitUsage;
   if (args.Inputs().empty()) {
     usageError = "analyze needs at least one design file";
     return kExitUsage;
@@ -71,23 +76,28 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
   json.BeginArray();
   for (const std::string& input : args.Inputs()) {
     gmxio::GralmixSound sound;
-    std::string reason, note;
-    double gainDb = 0;
+    std::string reason;
+    LoudnessNormalizer::Outcome outcome;
     SoundMeasures measures;
     if (DesignFile::Load(input, sound, reason)) {
       quality.ApplyTo(sound);
       sound.Build();
       if (!sound.HasImage()) reason = DesignFile::BuildFailure(sound);
     }
-    if (reason.empty() && normalizer.Apply(sound, gainDb, note, reason) &&
-        measures.Measure(sound, reason)) {
-      WriteJson(json, input, measures, normalizer.Active(), gainDb);
+    OutputSound out;
+    if (reason.empty()) {
+      out.TakeFrom(sound);
+      if ((resample == 0 || Resampler::Convert(out, resample, reason)) &&
+          normalizer.Apply(out, outcome, measures, reason) &&
+          (normalizer.Active() || measures.Measure(out, reason))) {
+        WriteJson(json, input, measures, normalizer.Active(), outcome.gainDb);
+      }
     }
     if (!reason.empty()) {
       ReportFileError(input, reason);
       anyFailed = true;
-    } else if (!note.empty()) {
-      ReportFileError(input, note);
+    } else if (!outcome.remark.empty()) {
+      ReportFileError(input, outcome.Note());
     }
   }
   json.EndArray();

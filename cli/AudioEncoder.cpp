@@ -77,26 +77,6 @@ struct MemoryFile {
   static sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 };
 
-// The built PCM as 16-bit samples (8-bit unsigned samples move to the top byte).
-std::vector<short> Samples16(const gmxio::GralmixSound& sound) {
-  const std::uint8_t* pcm = sound.Pcm();
-  std::vector<short> samples;
-  if (!pcm) return samples;
-  if (sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8) {
-    samples.resize(static_cast<std::size_t>(sound.pcmSize));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = static_cast<short>((pcm[i] - 128) * 256);
-    }
-  } else {
-    samples.resize(static_cast<std::size_t>(sound.pcmSize) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] =
-          static_cast<short>(static_cast<std::uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
-    }
-  }
-  return samples;
-}
-
 }  // namespace
 
 bool AudioEncoder::FromName(const std::string& name, AudioFormat& format) {
@@ -138,17 +118,23 @@ bool AudioEncoder::IsLossy(AudioFormat format) {
          format == AudioFormat::kMp3;
 }
 
-bool AudioEncoder::TakesRate(AudioFormat format, int samplesPerSecond, std::string& reason) {
+bool AudioEncoder::TakesRate(AudioFormat format, int samplesPerSecond) {
   if (format != AudioFormat::kOpus) return true;
   for (const int rate : {8000, 12000, 16000, 24000, 48000}) {
     if (samplesPerSecond == rate) return true;
   }
-  reason = "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not the build's " +
-           std::to_string(samplesPerSecond) + " Hz (the sound is never resampled)";
   return false;
 }
 
-bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, double vbrQuality,
+int AudioEncoder::RateFor(AudioFormat format, int samplesPerSecond) {
+  return TakesRate(format, samplesPerSecond) ? samplesPerSecond : 48000;
+}
+
+std::string AudioEncoder::Names() {
+  return "wav, flac, ogg, opus or mp3";
+}
+
+bool AudioEncoder::Encode(const OutputSound& sound, AudioFormat format, double vbrQuality,
                           std::vector<std::uint8_t>& out, std::string& reason) {
   out.clear();
   const FormatEntry& entry = Entry(format);
@@ -156,12 +142,22 @@ bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, 
     reason = "nothing to encode";
     return false;
   }
-  if (!TakesRate(format, sound.samplesPerSecond, reason)) return false;
+  // libsndfile writes an empty FLAC or MP3 file as 0 bytes and an empty Opus stream that it
+  // cannot read back; only Vorbis makes a file that decodes to no frames.
+  if (sound.Frames() == 0 && format != AudioFormat::kVorbis) {
+    reason = std::string("the sound has no frames, and an empty ") + entry.name +
+             " file would not decode (wav and ogg can hold it)";
+    return false;
+  }
+  if (!TakesRate(format, sound.Rate())) {
+    reason = "Opus cannot take " + std::to_string(sound.Rate()) + " Hz";
+    return false;
+  }
 
-  const bool eightBit = sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8;
+  const bool eightBit = sound.Bits() == 8;
   SF_INFO info{};
-  info.samplerate = sound.samplesPerSecond;
-  info.channels = sound.channels;
+  info.samplerate = sound.Rate();
+  info.channels = sound.Channels();
   info.format = entry.sndfileFormat;
   // FLAC keeps the build's sample width, so it decodes to exactly the WAV's samples.
   if (format == AudioFormat::kFlac) info.format |= eightBit ? SF_FORMAT_PCM_S8 : SF_FORMAT_PCM_16;
@@ -187,7 +183,11 @@ bool AudioEncoder::Encode(const gmxio::GralmixSound& sound, AudioFormat format, 
     double quality = std::min(1.0, vbrQuality);
     sf->command(encoder, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   }
-  const std::vector<short> samples = Samples16(sound);
+  std::vector<std::int16_t> storage;
+  const std::int16_t* pcm = sound.Samples16(storage);
+  // Copied into shorts of their own: the image holds bytes.
+  std::vector<short> samples(sound.Samples());
+  if (!samples.empty()) std::memcpy(samples.data(), pcm, samples.size() * sizeof(short));
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / info.channels;
   sf_count_t written = 0;
   if (frames > 0 && IsLossy(format)) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/GralmixSound.h"
+#include "OutputSound.h"
 
 namespace kestrune_cli {
 
@@ -24,13 +24,17 @@ class AudioEncoder {
   static const char* Name(AudioFormat format);
   static bool IsLossy(AudioFormat format);
 
-  // False with a reason when the format cannot store a sound at this rate (Opus takes only 8, 12,
-  // 16, 24 and 48 kHz). The sound is never resampled.
-  static bool TakesRate(AudioFormat format, int samplesPerSecond, std::string& reason);
+  // False when the format cannot store a sound at this rate (Opus takes only 8, 12, 16, 24 and
+  // 48 kHz).
+  static bool TakesRate(AudioFormat format, int samplesPerSecond);
+  // The rate a sound at samplesPerSecond is written at: its own, or 48000 Hz for Opus.
+  static int RateFor(AudioFormat format, int samplesPerSecond);
+  // "wav, flac, ogg, opus or mp3".
+  static std::string Names();
 
-  // Encodes the built sound. vbrQuality 0..1 (1 best) applies to the lossy formats; below 0 the
+  // Encodes the sound. vbrQuality 0..1 (1 best) applies to the lossy formats; below 0 the
   // library's default quality is used. False with a reason on failure. Not for WAV.
-  static bool Encode(const gmxio::GralmixSound& sound, AudioFormat format, double vbrQuality,
+  static bool Encode(const OutputSound& sound, AudioFormat format, double vbrQuality,
                      std::vector<std::uint8_t>& out, std::string& reason);
 };
 

@@ -69,10 +69,25 @@ const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) 
       [](Library& library, Ebur128& f) {
         library.Find(f.init, "ebur128_init");
         library.Find(f.add_frames_short, "ebur128_add_frames_short");
+        library.Find(f.add_frames_float, "ebur128_add_frames_float");
         library.Find(f.loudness_global, "ebur128_loudness_global");
         library.Find(f.loudness_window, "ebur128_loudness_window");
-        library.Find(f.true_peak, "ebur128_true_peak");
         library.Find(f.destroy, "ebur128_destroy");
+      },
+      reason);
+}
+
+const CodecLibraries::Soxr* CodecLibraries::LoadSoxr(std::string& reason) {
+  return LoadOnce<Soxr>(
+      "libsoxr.so.0",
+      [](Library& library, Soxr& f) {
+        library.Find(f.oneshot, "soxr_oneshot");
+        library.Find(f.create, "soxr_create");
+        library.Find(f.process, "soxr_process");
+        library.Find(f.destroy, "soxr_delete");
+        library.Find(f.quality_spec, "soxr_quality_spec");
+        library.Find(f.io_spec, "soxr_io_spec");
+        library.Find(f.runtime_spec, "soxr_runtime_spec");
       },
       reason);
 }

@@ -12,9 +12,15 @@ namespace kestrune_cli {
 
 namespace {
 
-std::string Db(double value, const char* unit) {
+std::string Level(double value, const char* unit, int places = 1) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+  std::snprintf(text, sizeof text, "%.*f %s", places, value + 0.0, unit);
+  return text;
+}
+
+std::string Gain(double db) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%+.2f dB", db);
   return text;
 }
 
@@ -46,44 +52,80 @@ bool LoudnessNormalizer::Parse(const CommandLine& args, std::string& usageError)
   return true;
 }
 
-bool LoudnessNormalizer::Apply(gmxio::GralmixSound& sound, double& gainDb, std::string& note,
+std::string LoudnessNormalizer::Outcome::Note() const {
+  if (silent) return remark;
+  return "gain " + Gain(gainDb) + (remark.empty() ? "" : ", " + remark);
+}
+
+bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasures& after,
                                std::string& reason) const {
-  gainDb = 0;
-  note.clear();
+  outcome = Outcome{};
+  double& gainDb = outcome.gainDb;
+  std::string& note = outcome.remark;
   if (mode_ == Mode::kNone) return true;
-  SoundMeasures before;
-  if (!before.Measure(sound, reason)) return false;
-  const double level = mode_ == Mode::kLoudness ? before.loudnessLufs : before.samplePeakDbfs;
+  if (!after.Measure(sound, reason)) return false;
+  const bool loudness = mode_ == Mode::kLoudness;
+  const char* unit = loudness ? "LUFS" : "dBFS";
+  const auto levelOf = [&](const SoundMeasures& m) {
+    return loudness ? m.loudnessLufs : m.samplePeakDbfs;
+  };
+  const SoundMeasures before = after;
+  const double level = levelOf(before);
   if (!std::isfinite(level)) {
     note = "silent: left as built";
+    outcome.silent = true;
     return true;
   }
   gainDb = target_ - level;
-  const double ceilingGain = kTruePeakCeilingDbtp - before.truePeakDbtp;
-  if (!allowClipping_ && gainDb > ceilingGain) {
-    gainDb = ceilingGain;
-    note = "held at a true peak of " + Db(kTruePeakCeilingDbtp, "dBTP") + ": reaches " +
-           Db(level + gainDb, mode_ == Mode::kLoudness ? "LUFS" : "dBFS") + " instead of " +
-           Db(target_, mode_ == Mode::kLoudness ? "LUFS" : "dBFS") +
-           " (--allow-clipping goes further)";
+  // The gain aims a little under the ceiling, by more than the true-peak meter can be off.
+  const double aim = kTruePeakCeilingDbtp - kMeterMarginDb;
+  const double ceilingGain = aim - before.truePeakDbtp;
+  bool held = !allowClipping_ && gainDb > ceilingGain;
+  if (held) gainDb = ceilingGain;
+
+  const int fullScale = sound.FullScale();
+  std::vector<int> samples(sound.Samples());
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sound.Value(i);
+  long long clippedBefore = 0;
+  for (const SoundMeasures::Channel& ch : before.perChannel) clippedBefore += ch.clipped;
+  // Rounding to the sound's bits moves the true peak a little: while it passes the ceiling, the
+  // gain steps down by the excess (and a hundredth of a dB more) and the sound is scaled again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const double gain = std::pow(10.0, gainDb / 20.0);
+    // Clipped like the renderer clips: symmetrically, at 32767 (127) either way.
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const double scaled = std::round(samples[i] * gain);
+      sound.SetValue(i, static_cast<int>(std::clamp(scaled, static_cast<double>(1 - fullScale),
+                                                    static_cast<double>(fullScale - 1))));
+    }
+    if (!after.Measure(sound, reason)) return false;
+    const double excess = after.truePeakDbtp - aim;
+    if (allowClipping_ || !(excess > 0)) break;
+    gainDb -= excess + 0.01;
+    held = true;
   }
 
-  const double gain = std::pow(10.0, gainDb / 20.0);
-  const int fullScale = SoundMeasures::FullScale(sound);
-  std::uint8_t* pcm = sound.image.data() + sound.pcmOffset;
-  const std::vector<int> samples = SoundMeasures::Samples(sound);
-  // Clipped like the renderer clips: symmetrically, at 32767 (127) either way.
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double scaled = std::round(samples[i] * gain);
-    const int v = static_cast<int>(
-        std::clamp(scaled, static_cast<double>(1 - fullScale), static_cast<double>(fullScale - 1)));
-    if (fullScale == 128) {
-      pcm[i] = static_cast<std::uint8_t>(v + 128);
-    } else {
-      const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-      pcm[2 * i] = static_cast<std::uint8_t>(bits & 0xFF);
-      pcm[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
-    }
+  const double reached = levelOf(after);
+  long long clippedAfter = 0;
+  for (const SoundMeasures::Channel& ch : after.perChannel) clippedAfter += ch.clipped;
+  const std::string bits = std::to_string(sound.Bits()) + " bits";
+  if (!std::isfinite(reached)) {
+    reason = "cannot normalize to " + Level(target_, unit) + " at " + bits + ": gain " +
+             Gain(gainDb) + " leaves only silence";
+    return false;
+  }
+  if (held) {
+    // Two places are enough to tell the levels apart unless they are that close.
+    const int places = Level(reached, unit, 2) == Level(target_, unit, 2) ? 3 : 2;
+    note = "held at a true peak of " + Level(kTruePeakCeilingDbtp, "dBTP") + ": reaches " +
+           Level(reached, unit, places) + " instead of " + Level(target_, unit, places) +
+           " (--allow-clipping goes further)";
+  } else if (allowClipping_ && clippedAfter > clippedBefore) {
+    note = "clipped: reaches " + Level(reached, unit, 2) + " instead of " + Level(target_, unit, 2);
+  } else if (std::abs(reached - target_) > kTolerance) {
+    reason = "cannot normalize to " + Level(target_, unit) + " at " + bits + ": gain " +
+             Gain(gainDb) + " reaches " + Level(reached, unit, 2);
+    return false;
   }
   return true;
 }

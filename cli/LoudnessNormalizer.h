@@ -4,16 +4,21 @@
 #include <vector>
 
 #include "Cli.h"
-#include "document/GralmixSound.h"
+#include "OutputSound.h"
+#include "SoundMeasures.h"
 
 namespace kestrune_cli {
 
 // Scales a built sound to a loudness (LUFS) or sample-peak (dBFS) target. Unless clipping is
 // allowed the gain stops where the true peak would pass -1 dBTP; the scaled samples are rounded
-// back to the build's sample width, so a WAV or FLAC holds exactly what was measured.
+// back to the build's sample width, so a WAV or FLAC holds exactly what was measured, and the
+// ceiling and the target are checked on those rounded samples.
 class LoudnessNormalizer {
  public:
   static constexpr double kTruePeakCeilingDbtp = -1.0;
+  // How far under the ceiling the gain stops: more than the true-peak meter's error against the
+  // ideal band-limited peak.
+  static constexpr double kMeterMarginDb = 0.1;
 
   // The options it reads: --normalize-lufs, --normalize-peak, --allow-clipping.
   static std::vector<OptionRule> Options();
@@ -21,11 +26,23 @@ class LoudnessNormalizer {
   bool Parse(const CommandLine& args, std::string& usageError);
   bool Active() const { return mode_ != Mode::kNone; }
 
-  // Scales the sound's samples in place. note tells when the gain was limited by the ceiling or
-  // a silent sound was left as it is (empty otherwise); gainDb is the gain applied. False with a
-  // reason when the sound cannot be measured.
-  bool Apply(gmxio::GralmixSound& sound, double& gainDb, std::string& note,
-             std::string& reason) const;
+  // What a normalization did: the gain applied, and a remark when the gain was held by the
+  // ceiling, the sound clipped, or a silent sound was left as it is.
+  struct Outcome {
+    double gainDb = 0;
+    std::string remark;
+    bool silent = false;
+    // The report line's text: "gain +3.52 dB", with the remark after it.
+    std::string Note() const;
+  };
+
+  // Scales the sound's samples in place; after gets the figures of the scaled sound. False with
+  // a reason when the sound cannot be measured, or the target cannot be reached at the sound's
+  // bits (the scaled sound would be silent, or miss the target by more than kTolerance).
+  bool Apply(OutputSound& sound, Outcome& outcome, SoundMeasures& after, std::string& reason) const;
+
+  // How far (LU or dB) a rounded result may land from its target.
+  static constexpr double kTolerance = 0.5;
 
  private:
   enum class Mode { kNone, kLoudness, kPeak };

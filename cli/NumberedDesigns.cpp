@@ -15,20 +15,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "hit-01", with as many digits as the largest number needs (at least two).
-std::string NumberedName(const std::string& stem, long long index, long long count) {
-  const std::size_t width = std::max<std::size_t>(2, std::to_string(count).size());
+// "hit-01" … "hit-99", "hit-100": two digits at least, whatever the count, so that a shorter run
+// names its files as the start of a longer one.
+std::string NumberedName(const std::string& stem, long long index) {
   std::string number = std::to_string(index);
-  number.insert(0, width - number.size(), '0');
+  if (number.size() < 2) number.insert(0, 1, '0');
   return stem + "-" + number;
 }
 
 }  // namespace
 
 std::vector<OptionRule> NumberedDesigns::Options() {
-  std::vector<OptionRule> options = {{nullptr, "--count", true},       {nullptr, "--seed", true},
-                                     {nullptr, "--outdir", true},      {nullptr, "--render", true},
-                                     {nullptr, "--vbr-quality", true}, {"-q", "--quiet", false}};
+  std::vector<OptionRule> options = {
+      {nullptr, "--count", true},  {nullptr, "--seed", true},        {nullptr, "--outdir", true},
+      {nullptr, "--render", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--resample", true},
+      {"-q", "--quiet", false}};
   for (const OptionRule& rule : QualityOptions()) options.push_back(rule);
   for (const OptionRule& rule : LoudnessNormalizer::Options()) options.push_back(rule);
   return options;
@@ -43,7 +44,8 @@ bool NumberedDesigns::Parse(const CommandLine& args, const std::string& command,
   } else if (!args.Has("--render") &&
              (args.Has("--vbr-quality") || args.Has("--normalize-lufs") ||
               args.Has("--normalize-peak") || args.Has("--allow-clipping") ||
-              args.Has("--channels") || args.Has("--rate") || args.Has("--bits"))) {
+              args.Has("--channels") || args.Has("--rate") || args.Has("--bits") ||
+              args.Has("--resample"))) {
     usageError = "the sound options go with --render FORMAT";
   }
   if (!usageError.empty() ||
@@ -70,7 +72,7 @@ int NumberedDesigns::Write(const std::string& stem, const std::string& label,
   for (long long i = 1; i <= count_; ++i) {
     gmxio::GralmixSound design;
     make(i, design);
-    const std::string name = NumberedName(stem, i, count_);
+    const std::string name = NumberedName(stem, i);
     const std::string designOut = (folder / fs::u8path(name + ".gralmix")).u8string();
     const std::string soundOut =
         (folder / fs::u8path(name + AudioEncoder::Extension(format))).u8string();

@@ -38,15 +38,6 @@ struct RenderTask {
   std::string report;  // what was written, for the line on success
 };
 
-// The sound and the size of the file written for it.
-std::string Describe(const gmxio::GralmixSound& sound, std::size_t bytes) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %d bytes", sound.LengthSeconds(),
-                static_cast<int>(sound.channels), static_cast<int>(sound.samplesPerSecond),
-                static_cast<int>(sound.bitsPerSample), static_cast<int>(bytes));
-  return text;
-}
-
 // Loads a file into a fresh document, builds it and hands its bytes to the kernel; false (with
 // the reason) when that fails. The document builds into storage, which a batch passes from file
 // to file, so that after the first file the kernel hands out no fresh pages for it.
@@ -73,11 +64,7 @@ bool StartOne(RenderTask& task, const QualityChoice& quality, const RenderOutput
     task.reason = DesignFile::BuildFailure(sound);
     return false;
   }
-  std::string note;
-  std::size_t bytes = 0;
-  if (!output.Start(sound, format, task.out, note, task.reason, task.pending, bytes)) return false;
-  task.report = Describe(sound, bytes) + (note.empty() ? "" : ", ") + note;
-  return true;
+  return output.Start(sound, format, task.out, task.report, task.reason, task.pending);
 }
 
 // Waits for the file's bytes to be on disk and gives it its name.

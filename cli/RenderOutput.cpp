@@ -3,14 +3,30 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "NumberOption.h"
+#include "OutputSound.h"
+#include "Resampler.h"
+#include "SoundMeasures.h"
 #include "document/AtomicFile.h"
 
 namespace kestrune_cli {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string OpusRefusal(int rate) {
+  return "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not --resample " +
+         std::to_string(rate);
+}
+
+}  // namespace
+
 std::vector<OptionRule> RenderOutput::Options() {
-  std::vector<OptionRule> rules = {{nullptr, "--format", true}, {nullptr, "--vbr-quality", true}};
+  std::vector<OptionRule> rules = {
+      {nullptr, "--format", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--resample", true}};
   for (const OptionRule& rule : LoudnessNormalizer::Options()) rules.push_back(rule);
   return rules;
 }
@@ -21,10 +37,14 @@ bool RenderOutput::Parse(const CommandLine& args, const QualityChoice& quality,
   formatGiven_ = args.Has(formatOption);
   if (formatGiven_ && !AudioEncoder::FromName(args.Value(formatOption), format_)) {
     usageError =
-        "unknown format \"" + args.Value(formatOption) + "\" (wav, flac, ogg, opus or mp3)";
+        "unknown format \"" + args.Value(formatOption) + "\" (" + AudioEncoder::Names() + ")";
     return false;
   }
-  if (formatGiven_ && !AudioEncoder::TakesRate(format_, rate_, usageError)) return false;
+  if (!Resampler::ReadOption(args, resample_, usageError)) return false;
+  if (formatGiven_ && resample_ > 0 && !AudioEncoder::TakesRate(format_, resample_)) {
+    usageError = OpusRefusal(resample_);
+    return false;
+  }
   if (!NumberOption::Read(args, "--vbr-quality", 0, 1, vbrQuality_, usageError)) return false;
   if (args.Has("--vbr-quality") && formatGiven_ && !AudioEncoder::IsLossy(format_)) {
     usageError =
@@ -38,6 +58,12 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
                                 std::string& usageError) const {
   AudioFormat byName = AudioFormat::kWav;
   const bool known = AudioEncoder::FromExtension(fileName, byName);
+  const std::string extension = fs::u8path(fileName).extension().u8string();
+  if (!formatGiven_ && !known && !extension.empty() && fileName != "-") {
+    usageError = "cannot write " + fileName + ": unknown extension \"" + extension + "\" (" +
+                 AudioEncoder::Names() + ", or give --format)";
+    return false;
+  }
   if (formatGiven_ && known && byName != format_) {
     usageError =
         "--format " + std::string(AudioEncoder::Name(format_)) + " does not match " + fileName;
@@ -48,7 +74,10 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
 }
 
 bool RenderOutput::Suits(AudioFormat format, std::string& usageError) const {
-  if (!AudioEncoder::TakesRate(format, rate_, usageError)) return false;
+  if (resample_ > 0 && !AudioEncoder::TakesRate(format, resample_)) {
+    usageError = OpusRefusal(resample_);
+    return false;
+  }
   if (vbrQuality_ >= 0 && !AudioEncoder::IsLossy(format)) {
     usageError =
         "--vbr-quality is for ogg, opus and mp3, not " + std::string(AudioEncoder::Name(format));
@@ -61,32 +90,55 @@ bool RenderOutput::Write(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note,
                          std::string& reason) const {
   gmxio::AtomicFile::Pending pending;
-  std::size_t bytes = 0;
-  return Start(sound, format, fileName, note, reason, pending, bytes) &&
+  std::string report;
+  return Start(sound, format, fileName, note, report, reason, pending) &&
          Finish(pending, fileName, reason);
 }
 
 bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
-                         const std::string& fileName, std::string& note, std::string& reason,
-                         gmxio::AtomicFile::Pending& pending, std::size_t& bytes) const {
+                         const std::string& fileName, std::string& report, std::string& reason,
+                         gmxio::AtomicFile::Pending& pending) const {
+  std::string note;
+  return Start(sound, format, fileName, note, report, reason, pending);
+}
+
+bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
+                         const std::string& fileName, std::string& note, std::string& report,
+                         std::string& reason, gmxio::AtomicFile::Pending& pending) const {
   note.clear();
+  report.clear();
+  OutputSound out;
+  out.TakeFrom(sound);
+  struct GiveBack {
+    OutputSound& out;
+    gmxio::GralmixSound& sound;
+    ~GiveBack() { out.GiveBack(sound); }
+  } giveBack{out, sound};
+
+  const int built = out.Rate();
+  const int rate = AudioEncoder::RateFor(format, resample_ > 0 ? resample_ : built);
+  if (rate != built && !Resampler::Convert(out, rate, reason)) return false;
+  if (resample_ == 0 && rate != built) {
+    note = "resampled from " + std::to_string(built) + " Hz for Opus";
+  }
   if (normalizer_.Active()) {
-    double gainDb = 0;
-    std::string limit;
-    if (!normalizer_.Apply(sound, gainDb, limit, reason)) return false;
-    char gain[40];
-    std::snprintf(gain, sizeof gain, "gain %+.2f dB", gainDb);
-    note = limit.empty() ? gain : limit;
+    LoudnessNormalizer::Outcome outcome;
+    SoundMeasures after;
+    if (!normalizer_.Apply(out, outcome, after, reason)) return false;
+    note += (note.empty() ? "" : ", ") + outcome.Note();
   }
   std::vector<std::uint8_t> encoded;
   if (format != AudioFormat::kWav &&
-      !AudioEncoder::Encode(sound, format, vbrQuality_, encoded, reason)) {
+      !AudioEncoder::Encode(out, format, vbrQuality_, encoded, reason)) {
     return false;
   }
   const bool wav = format == AudioFormat::kWav;
-  const std::uint8_t* data = wav ? sound.image.data() : encoded.data();
-  const std::size_t size = wav ? sound.image.size() : encoded.size();
-  bytes = size;
+  const std::uint8_t* data = wav ? out.Image().data() : encoded.data();
+  const std::size_t size = wav ? out.Image().size() : encoded.size();
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %zu bytes", out.Seconds(),
+                out.Channels(), out.Rate(), out.Bits(), size);
+  report = text + (note.empty() ? "" : ", " + note);
   if (fileName == "-") {
     const gmxio::FileResult written = gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
     pending = gmxio::AtomicFile::Pending();

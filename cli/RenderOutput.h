@@ -11,21 +11,23 @@
 
 namespace kestrune_cli {
 
-// How a built sound leaves the tool: its file format (--format or the output's extension), the
-// lossy formats' quality (--vbr-quality) and loudness normalization. WAV is the document's own
-// image, byte for byte the window's export unless normalization scaled it.
+// How a built sound leaves the tool: its file format (--format or the output's extension), its
+// rate (--resample, or 48000 Hz for Opus), the lossy formats' quality (--vbr-quality) and
+// loudness normalization. WAV is the document's own image, byte for byte the window's export
+// unless the sound was resampled or normalization scaled it.
 class RenderOutput {
  public:
   // The options it reads, to add to a subcommand's own.
   static std::vector<OptionRule> Options();
-  // Reads the options and checks that the chosen format takes the build's rate. False with a
+  // Reads the options and checks that the chosen format takes the rate asked for. False with a
   // one-line reason. formatOption names the option that chooses the format.
   bool Parse(const CommandLine& args, const QualityChoice& quality, std::string& usageError,
              const std::string& formatOption = "--format");
 
-  // The format of an output named on the command line: --format, else its extension, else WAV.
-  // False when --format and the extension name different formats, or the format cannot take
-  // the build's rate.
+  // The format of an output named on the command line: --format, else its extension, else WAV
+  // (a name without an extension, or "-"). False when the extension is not one of ours and no
+  // --format is given, when --format and the extension name different formats, or the format
+  // cannot take the rate asked for.
   bool FormatOfFile(const std::string& fileName, AudioFormat& format,
                     std::string& usageError) const;
   // The format of files written into a folder: --format, else WAV.
@@ -34,21 +36,25 @@ class RenderOutput {
   // a file and a folder. False with a one-line reason.
   bool Suits(AudioFormat format, std::string& usageError) const;
 
-  // Normalizes the built sound when asked, then writes it to fileName whole or not at all.
-  // note gets a remark for the report line (the gain, or why it was limited). False with a reason.
+  // Resamples and normalizes the built sound when asked, then writes it to fileName whole or not
+  // at all. note gets a remark for the report line (the resampling for Opus, the gain, or why it
+  // was limited). False with a reason.
   bool Write(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
              std::string& note, std::string& reason) const;
   // Write in two steps: Start leaves the file's last step (waiting for the disk and giving the
   // file its name) in pending, so the caller can build the next sound meanwhile; the sound's image
-  // is no longer needed once it returns. bytes gets the size of the file's content. Finish then
-  // gives Write's outcome.
+  // is no longer needed once it returns (the document gets its storage back, not its sound).
+  // report gets the report line's text: length, channels, rate, bits, the file's size in bytes,
+  // and the note. Finish then gives Write's outcome.
   bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
-             std::string& note, std::string& reason, gmxio::AtomicFile::Pending& pending,
-             std::size_t& bytes) const;
+             std::string& report, std::string& reason, gmxio::AtomicFile::Pending& pending) const;
   static bool Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,
                      std::string& reason);
 
  private:
+  bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
+             std::string& note, std::string& report, std::string& reason,
+             gmxio::AtomicFile::Pending& pending) const;
   // The outcome of a write as Write gives it, with the reason for a failure.
   static bool Finish(const gmxio::FileResult& written, const std::string& fileName,
                      std::string& reason);
@@ -56,7 +62,8 @@ class RenderOutput {
   AudioFormat format_ = AudioFormat::kWav;
   bool formatGiven_ = false;
   double vbrQuality_ = -1;
-  int rate_ = gmxio::GMXSAMPLESPERSEC_44100;
+  int rate_ = gmxio::GMXSAMPLESPERSEC_44100;  // the build's
+  int resample_ = 0;                          // --resample, or 0
   LoudnessNormalizer normalizer_;
 };
 

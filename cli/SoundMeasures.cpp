@@ -6,20 +6,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <system_error>
 
 #include "CodecLibraries.h"
+#include "Resampler.h"
 
 namespace kestrune_cli {
 
 namespace {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-constexpr long long kGatingBlockMs = 400;
 
 double Decibels(double ratio) {
   return ratio > 0 ? 20.0 * std::log10(ratio) : kMinusInfinity;
@@ -30,119 +30,168 @@ struct MeterDeleter {
   void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
-// The samples of a built sound, one at a time or, as 16-bit values for the meters, a stretch at
-// a time, so that nothing needs a copy of the whole sound.
-class FrameReader {
+// The highest magnitude of each channel of an interleaved signal fed a stretch at a time, each
+// refined by the parabola through its neighbours (the signal is oversampled, so the peak lies
+// close to a sample).
+class PeakTracker {
  public:
-  static constexpr std::size_t kChunkFrames = 4096;
+  explicit PeakTracker(int channels)
+      : width_(static_cast<std::size_t>(channels)), channels_(width_) {}
 
-  explicit FrameReader(const gmxio::GralmixSound& sound)
-      : pcm_(sound.Pcm()),
-        eightBit_(sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8),
-        channels_(static_cast<std::size_t>(sound.channels)),
-        frames_(pcm_ == nullptr ? 0
-                                : static_cast<std::size_t>(sound.pcmSize) /
-                                      (channels_ * (eightBit_ ? 1u : 2u))) {}
-
-  std::size_t Frames() const { return frames_; }
-  std::size_t Channels() const { return channels_; }
-
-  // Reads up to kChunkFrames frames from first: all channels interleaved (channel < 0), or one.
-  // Returns the number of frames read.
-  std::size_t Read(std::size_t first, int channel, short* out) const {
-    const std::size_t count = std::min(kChunkFrames, frames_ - std::min(first, frames_));
-    const std::size_t width = channel < 0 ? channels_ : 1;
-    const std::size_t from = channel < 0 ? 0 : static_cast<std::size_t>(channel);
-    for (std::size_t f = 0; f < count; ++f) {
-      for (std::size_t c = 0; c < width; ++c) {
-        out[f * width + c] =
-            static_cast<short>(Value((first + f) * channels_ + from + c) * (eightBit_ ? 256 : 1));
+  void Add(const float* frames, std::size_t count) {
+    if (count == 0) return;
+    for (std::size_t c = 0; c < width_; ++c) {
+      Channel& ch = channels_[c];
+      const auto at = [&](std::size_t f) { return static_cast<double>(frames[f * width_ + c]); };
+      if (ch.awaitingRight) {
+        ch.right = at(0);
+        ch.hasRight = true;
+        ch.awaitingRight = false;
       }
+      // The stretch's highest magnitude first; only a new highest is looked at more closely.
+      float highest = 0;
+      for (std::size_t f = 0; f < count; ++f) {
+        highest = std::max(highest, std::abs(frames[f * width_ + c]));
+      }
+      if (highest > ch.highest) {
+        std::size_t f = 0;
+        while (std::abs(frames[f * width_ + c]) != highest) ++f;
+        ch.highest = highest;
+        ch.value = at(f);
+        ch.hasLeft = seen_ + f > 0;
+        ch.left = f > 0 ? at(f - 1) : ch.previous;
+        ch.hasRight = f + 1 < count;
+        ch.awaitingRight = !ch.hasRight;
+        if (ch.hasRight) ch.right = at(f + 1);
+      }
+      ch.previous = at(count - 1);
     }
-    return count;
+    seen_ += count;
   }
 
-  // One sample's signed value: -128 to 127 at 8 bits, -32768 to 32767 at 16.
-  int Value(std::size_t index) const {
-    if (eightBit_) return pcm_[index] - 128;
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(pcm_[2 * index] | (pcm_[2 * index + 1] << 8)));
+  double Peak(int channel) const {
+    const Channel& ch = channels_[static_cast<std::size_t>(channel)];
+    double peak = ch.highest;
+    if (ch.hasLeft && ch.hasRight) {
+      const double sign = ch.value < 0 ? -1.0 : 1.0;
+      const double a = sign * ch.left, b = ch.highest, d = sign * ch.right;
+      const double curve = a - 2 * b + d;
+      if (curve < 0) peak = std::max(peak, b - (a - d) * (a - d) / (8 * curve));
+    }
+    return peak;
   }
 
  private:
-  const std::uint8_t* pcm_;
-  bool eightBit_;
-  std::size_t channels_;
-  std::size_t frames_;
+  struct Channel {
+    double highest = 0, value = 0, left = 0, right = 0, previous = 0;
+    bool hasLeft = false, hasRight = false, awaitingRight = false;
+  };
+  std::size_t width_;
+  std::vector<Channel> channels_;
+  std::size_t seen_ = 0;
 };
 
-// Feeds a meter the frames of one channel (or all, channel < 0); false when the meter fails.
-bool Feed(const CodecLibraries::Ebur128* api, ebur128_state* meter, const FrameReader& reader,
-          int channel) {
-  std::vector<short> chunk(FrameReader::kChunkFrames * (channel < 0 ? reader.Channels() : 1));
-  for (std::size_t first = 0; first < reader.Frames(); first += FrameReader::kChunkFrames) {
-    const std::size_t n = reader.Read(first, channel, chunk.data());
-    if (api->add_frames_short(meter, chunk.data(), n) != EBUR128_SUCCESS) return false;
-  }
-  return true;
+// The rate loudness is measured at: the sound's own where the meter's filters match the
+// standard's and its 400 ms blocks and 100 ms steps are whole frames, else the meter's rate.
+int LoudnessRate(int rate) {
+  return rate >= 44100 && rate % 10 == 0 ? rate : SoundMeasures::kMeterRate;
 }
 
-// The true peak (linear, 1 = full scale) of one channel; NaN when the meter fails.
-double TruePeak(const CodecLibraries::Ebur128* api, const FrameReader& reader, int channel,
-                int rate) {
+// Integrated loudness of an interleaved signal; wholeLength tells that it was shorter than a
+// gating block and measured over every frame. NaN when the meter fails.
+// The signal a meter reads: floats (full scale 1) or 16-bit samples, interleaved.
+struct MeterInput {
+  const float* floats = nullptr;
+  const std::int16_t* shorts = nullptr;
+  std::size_t frames = 0;
+
+  bool AddTo(const CodecLibraries::Ebur128* api, ebur128_state* meter) const {
+    return (floats != nullptr ? api->add_frames_float(meter, floats, frames)
+                              : api->add_frames_short(meter, shorts, frames)) == EBUR128_SUCCESS;
+  }
+};
+
+double Loudness(const CodecLibraries::Ebur128* api, const MeterInput& signal, int rate,
+                int channels, bool& wholeLength) {
+  const std::size_t frames = signal.frames;
+  const auto urate = static_cast<std::size_t>(rate);
+  wholeLength = frames < urate * 4 / 10;
+  if (frames == 0) return kMinusInfinity;
   std::unique_ptr<ebur128_state, MeterDeleter> meter(
-      api->init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK), MeterDeleter{api});
-  double peak = 0;
-  if (!meter || !Feed(api, meter.get(), reader, channel) ||
-      api->true_peak(meter.get(), 0, &peak) != EBUR128_SUCCESS) {
+      api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate),
+                EBUR128_MODE_I | EBUR128_MODE_M),
+      MeterDeleter{api});
+  if (!meter) return std::nan("");
+  double lufs = kMinusInfinity;
+  if (!wholeLength) {
+    if (!signal.AddTo(api, meter.get()) ||
+        api->loudness_global(meter.get(), &lufs) != EBUR128_SUCCESS) {
+      return std::nan("");
+    }
+    return lufs;
+  }
+  // The meter's window counts whole milliseconds back from the last frame: silence in front
+  // makes the sound a whole number of them, and its mean over the window is then scaled to the
+  // sound's own length (silence in front leaves the weighting filters at rest).
+  const std::size_t quantum = urate / std::gcd(urate, std::size_t{1000});  // frames
+  const std::size_t padded = (frames + quantum - 1) / quantum * quantum;
+  const std::size_t lead = padded - frames;
+  const std::vector<float> silence(lead * static_cast<std::size_t>(channels), 0.0f);
+  if ((lead > 0 && api->add_frames_float(meter.get(), silence.data(), lead) != EBUR128_SUCCESS) ||
+      !signal.AddTo(api, meter.get()) ||
+      api->loudness_window(meter.get(), static_cast<unsigned long>(padded * 1000 / urate), &lufs) !=
+          EBUR128_SUCCESS) {
     return std::nan("");
   }
-  return peak;
+  if (!std::isfinite(lufs)) return kMinusInfinity;
+  return lufs + 10.0 * std::log10(static_cast<double>(padded) / frames);
 }
 
 }  // namespace
 
-int SoundMeasures::FullScale(const gmxio::GralmixSound& sound) {
-  return sound.bitsPerSample == gmxio::GMXSAMPLEBIT_8 ? 128 : 32768;
-}
-
-std::vector<int> SoundMeasures::Samples(const gmxio::GralmixSound& sound) {
-  const FrameReader reader(sound);
-  std::vector<int> samples(reader.Frames() * static_cast<std::size_t>(sound.channels));
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = reader.Value(i);
-  return samples;
-}
-
-bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reason) {
+bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   if (!sound.HasImage()) {
     reason = "no built sound to measure";
     return false;
   }
   const CodecLibraries::Ebur128* api = CodecLibraries::LoadEbur128(reason);
   if (api == nullptr) return false;
-  channels = sound.channels;
-  samplesPerSecond = sound.samplesPerSecond;
-  bitsPerSample = sound.bitsPerSample;
-  const int fullScale = FullScale(sound);
-  const FrameReader reader(sound);
-  frames = static_cast<long long>(reader.Frames());
-  seconds = static_cast<double>(frames) / samplesPerSecond;
+  channels = sound.Channels();
+  samplesPerSecond = sound.Rate();
+  bitsPerSample = sound.Bits();
+  const int fullScale = sound.FullScale();
+  frames = static_cast<long long>(sound.Frames());
+  seconds = sound.Seconds();
+  std::vector<std::int16_t> storage;
+  const std::int16_t* samples16 = sound.Samples16(storage);
 
-  // The oversampled true peak costs several times the rest together: each channel's runs on a
-  // thread of its own while this one measures everything else (or on this one, later, when the
-  // system will not start a thread).
-  std::vector<std::future<double>> truePeaks;
-  for (int c = 0; c < channels; ++c) {
-    std::launch where = std::launch::async;
+  // The oversampled true peak costs as much as the rest together: it runs on a thread of its own
+  // while this one measures everything else (or on this one, later, when the system will not
+  // start a thread).
+  std::future<bool> truePeak;
+  std::vector<double> truePeaks;
+  std::string truePeakFailure;
+  if (frames > 0) {
+    const auto measureTruePeak = [&] {
+      const int rate = std::max(kTruePeakRate, samplesPerSecond * 4);
+      PeakTracker tracker(channels);
+      if (!Resampler::StreamForMeter(
+              samples16, static_cast<std::size_t>(frames), channels, samplesPerSecond, rate,
+              [&](const float* frames, std::size_t count) { tracker.Add(frames, count); },
+              truePeakFailure)) {
+        return false;
+      }
+      for (int c = 0; c < channels; ++c) truePeaks.push_back(tracker.Peak(c));
+      return true;
+    };
     try {
-      truePeaks.push_back(std::async(where, TruePeak, api, std::cref(reader), c, samplesPerSecond));
+      truePeak = std::async(std::launch::async, measureTruePeak);
     } catch (const std::system_error&) {
-      where = std::launch::deferred;
-      truePeaks.push_back(std::async(where, TruePeak, api, std::cref(reader), c, samplesPerSecond));
+      truePeak = std::async(std::launch::deferred, measureTruePeak);
     }
   }
   const auto sample = [&](long long f, int c) {
-    return reader.Value(static_cast<std::size_t>(f * channels + c));
+    return sound.Value(static_cast<std::size_t>(f * channels + c));
   };
 
   // Plain figures per channel.
@@ -177,42 +226,43 @@ bool SoundMeasures::Measure(const gmxio::GralmixSound& sound, std::string& reaso
   leadingSilenceSeconds = static_cast<double>(lead) / samplesPerSecond;
   trailingSilenceSeconds = static_cast<double>(trail) / samplesPerSecond;
 
-  // Loudness and true peak. The momentary mode keeps the last 400 ms, enough for a window over
-  // the whole of a shorter sound.
-  const long long lengthMs = frames * 1000 / samplesPerSecond;
-  wholeLength = lengthMs < kGatingBlockMs;
-  std::unique_ptr<ebur128_state, MeterDeleter> meter(
-      api->init(static_cast<unsigned>(channels), static_cast<unsigned long>(samplesPerSecond),
-                EBUR128_MODE_I | EBUR128_MODE_M),
-      MeterDeleter{api});
-  if (!meter || !Feed(api, meter.get(), reader, -1)) {
-    for (auto& peak : truePeaks) peak.wait();
+  // Loudness.
+  const int loudnessRate = LoudnessRate(samplesPerSecond);
+  MeterInput metered{nullptr, samples16, static_cast<std::size_t>(frames)};
+  std::vector<float> resampledCopy;
+  bool resampled = true;
+  if (loudnessRate != samplesPerSecond) {
+    std::vector<float> normalized(sound.Samples());
+    for (std::size_t i = 0; i < normalized.size(); ++i) {
+      normalized[i] = static_cast<float>(sound.Value(i)) / static_cast<float>(fullScale);
+    }
+    resampled = Resampler::ResampleForMeter(normalized, channels, samplesPerSecond, loudnessRate,
+                                            resampledCopy, reason);
+    metered = {resampledCopy.data(), nullptr,
+               resampledCopy.size() / static_cast<std::size_t>(channels)};
+  }
+  const double lufs =
+      resampled ? Loudness(api, metered, loudnessRate, channels, wholeLength) : std::nan("");
+  const bool peaksRead = !truePeak.valid() || truePeak.get();
+  if (!resampled) return false;
+  if (std::isnan(lufs)) {
     reason = "the loudness meter failed";
     return false;
   }
-  loudnessLufs = kMinusInfinity;
-  if (wholeLength) {
-    double lufs = kMinusInfinity;
-    if (lengthMs > 0 && api->loudness_window(meter.get(), static_cast<unsigned long>(lengthMs),
-                                             &lufs) == EBUR128_SUCCESS) {
-      loudnessLufs = lufs;
-    }
-  } else {
-    double lufs = kMinusInfinity;
-    if (api->loudness_global(meter.get(), &lufs) == EBUR128_SUCCESS) loudnessLufs = lufs;
+  loudnessLufs = std::isfinite(lufs) ? lufs : kMinusInfinity;
+  if (!peaksRead) {
+    reason = truePeakFailure;
+    return false;
   }
-  if (!std::isfinite(loudnessLufs)) loudnessLufs = kMinusInfinity;
 
   samplePeakDbfs = kMinusInfinity;
   truePeakDbtp = kMinusInfinity;
   for (int c = 0; c < channels; ++c) {
     Channel& ch = perChannel[static_cast<std::size_t>(c)];
-    const double peak = truePeaks[static_cast<std::size_t>(c)].get();
-    if (std::isnan(peak)) {
-      reason = "the true-peak meter failed";
-      return false;
-    }
-    ch.truePeakDbtp = Decibels(peak);
+    // The band-limited signal passes through every sample, so it peaks at least as high.
+    const double samplePeak = std::abs(ch.peak) / static_cast<double>(fullScale);
+    const double peak = truePeaks.empty() ? 0.0 : truePeaks[static_cast<std::size_t>(c)];
+    ch.truePeakDbtp = Decibels(std::max(peak, samplePeak));
     samplePeakDbfs = std::max(samplePeakDbfs, ch.peakDbfs);
     truePeakDbtp = std::max(truePeakDbtp, ch.truePeakDbtp);
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/GralmixSound.h"
+#include "OutputSound.h"
 
 namespace kestrune_cli {
 
@@ -18,16 +18,17 @@ class SoundMeasures {
     long long clipped = 0;    // samples at full scale: 32767 (127) or more away from 0
     double dcOffset = 0;      // mean sample value relative to full scale
     double rmsDbfs = 0;       // -inf for a silent channel
-    double truePeakDbtp = 0;  // oversampled peak
+    double truePeakDbtp = 0;  // peak of the band-limited signal between the samples
   };
 
-  // Measures the document's built sound. False with a reason when it has none or the loudness
-  // meter fails.
-  bool Measure(const gmxio::GralmixSound& sound, std::string& reason);
+  // The loudness meter's rate for sounds under 44100 Hz: they are resampled to it first, so that
+  // the loudness is the same whatever the rate the sound was built or written at.
+  static constexpr int kMeterRate = 48000;
+  // The true peak is read on the sound resampled to this rate (or four times its own, if higher).
+  static constexpr int kTruePeakRate = 176400;
 
-  // The sample values of a built sound, interleaved, and the full-scale value they count against.
-  static std::vector<int> Samples(const gmxio::GralmixSound& sound);
-  static int FullScale(const gmxio::GralmixSound& sound);
+  // Measures the sound. False with a reason when it has none or a meter fails.
+  bool Measure(const OutputSound& sound, std::string& reason);
 
   int channels = 0;
   int samplesPerSecond = 0;
@@ -38,7 +39,7 @@ class SoundMeasures {
   double samplePeakDbfs = 0;  // highest of the channels
   double truePeakDbtp = 0;    // highest of the channels
   // Integrated loudness with gating; a sound shorter than one 400 ms gating block is measured
-  // over its whole length without gating (wholeLength). -inf for silence.
+  // over its whole length, every frame of it, without gating (wholeLength). -inf for silence.
   double loudnessLufs = 0;
   bool wholeLength = false;
   double leadingSilenceSeconds = 0;   // frames where every channel is exactly 0, from the start

@@ -293,7 +293,7 @@ TEST_F(CliTest, AFailedRenderNeverDamagesAnExistingWav) {
   EXPECT_EQ(Lines(r.err).at(0),
             "kestrune-cli: tone.gralmix: cannot write nowhere/out.wav (No such file or directory)");
   // Rendering a design onto itself would destroy it.
-  const Result self = Run({"render", "tone.gralmix", "-o", "./tone.gralmix"});
+  const Result self = Run({"render", "tone.gralmix", "-o", "./tone.gralmix", "--format", "wav"});
   EXPECT_EQ(self.status, 2);
   EXPECT_EQ(Slurp(Path("tone.gralmix")).size(), kTone.size());
   // Two inputs with the same name would overwrite each other's output.

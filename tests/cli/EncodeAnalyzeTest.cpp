@@ -1,10 +1,14 @@
 // kestrune-cli render into compressed formats, analyze, and loudness normalization.
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "PipelineFixture.h"
+#include "cli/OutputSound.h"
+#include "cli/SoundMeasures.h"
 
 using namespace pipeline_test;
 
@@ -34,6 +38,120 @@ Loudness Measure(const Decoded& d) {
   return result;
 }
 
+// The frequency of a decoded channel by its zero crossings between 10 % and 90 % of its length.
+double Pitch(const Decoded& d, int channel = 0) {
+  const auto frames = static_cast<std::size_t>(d.info.frames);
+  const std::size_t first = frames / 10, last = frames * 9 / 10;
+  const std::size_t width = static_cast<std::size_t>(d.info.channels);
+  std::size_t firstCrossing = 0, lastCrossing = 0;
+  int crossings = 0;
+  for (std::size_t f = first + 1; f < last; ++f) {
+    const int a = d.samples[(f - 1) * width + channel], b = d.samples[f * width + channel];
+    if ((a < 0) != (b < 0)) {
+      if (crossings == 0) firstCrossing = f;
+      lastCrossing = f;
+      ++crossings;
+    }
+  }
+  return (crossings - 1) / 2.0 * d.info.samplerate /
+         static_cast<double>(lastCrossing - firstCrossing);
+}
+
+// A BS.1770 meter at 48 kHz with the standard's own K-weighting coefficients, and ideal
+// band-limited (sinc) interpolation onto the meter's rate and onto a fine grid for the true peak:
+// a reference that shares nothing with the tool's meters.
+namespace reference {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The samples of one channel (full scale 1) interpolated onto `rate`'s grid over the same length:
+// y(t) = sum x[n] sinc(t * fromRate - n), with sin(pi (u - n)) = (-1)^n sin(pi u).
+std::vector<double> Interpolate(const std::vector<double>& x, int fromRate, int toRate,
+                                std::size_t outFrames) {
+  std::vector<double> y(outFrames);
+  for (std::size_t m = 0; m < outFrames; ++m) {
+    const double u = static_cast<double>(m) * fromRate / toRate;
+    const double s = std::sin(kPi * u) / kPi;
+    double sum = 0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+      const double d = u - static_cast<double>(n);
+      if (d == 0) {
+        sum += x[n];
+      } else {
+        sum += (n % 2 == 0 ? s : -s) * x[n] / d;
+      }
+    }
+    y[m] = sum;
+  }
+  return y;
+}
+
+// The highest magnitude of the interpolated signal, 64 points between each two samples.
+double TruePeakDb(const std::vector<double>& x) {
+  double peak = 0;
+  for (std::size_t k = 0; k < x.size() * 64; ++k) {
+    const double u = static_cast<double>(k) / 64;
+    const double s = std::sin(kPi * u) / kPi;
+    double sum = 0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+      const double d = u - static_cast<double>(n);
+      sum += d == 0 ? x[n] : (n % 2 == 0 ? s : -s) * x[n] / d;
+    }
+    peak = std::max(peak, std::abs(sum));
+  }
+  return 20 * std::log10(peak);
+}
+
+// Integrated loudness of channels at 48 kHz: gated 400 ms blocks every 100 ms, or the mean over
+// every frame of a sound shorter than one block.
+double Loudness48k(const std::vector<std::vector<double>>& channels) {
+  const std::size_t frames = channels.front().size();
+  std::vector<std::vector<double>> z;
+  for (const std::vector<double>& x : channels) {
+    std::vector<double> y(frames);
+    const double b1[3] = {1.53512485958697, -2.69169618940638, 1.19839281085285};
+    const double a1[3] = {1, -1.69065929318241, 0.73248077421585};
+    const double b2[3] = {1, -2, 1};
+    const double a2[3] = {1, -1.99004745483398, 0.99007225036621};
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, w1 = 0, w2 = 0, v1 = 0, v2 = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+      const double w = b1[0] * x[i] + b1[1] * x1 + b1[2] * x2 - a1[1] * y1 - a1[2] * y2;
+      x2 = x1, x1 = x[i], y2 = y1, y1 = w;
+      const double v = b2[0] * w + b2[1] * w1 + b2[2] * w2 - a2[1] * v1 - a2[2] * v2;
+      w2 = w1, w1 = w, v2 = v1, v1 = v;
+      y[i] = v * v;
+    }
+    z.push_back(y);
+  }
+  const auto blockPower = [&](std::size_t first, std::size_t length) {
+    double sum = 0;
+    for (const std::vector<double>& y : z) {
+      double s = 0;
+      for (std::size_t i = first; i < first + length; ++i) s += y[i];
+      sum += s / length;
+    }
+    return sum;
+  };
+  const auto lufs = [](double power) { return -0.691 + 10 * std::log10(power); };
+  if (frames < 19200) return lufs(blockPower(0, frames));
+  std::vector<double> blocks;
+  for (std::size_t first = 0; first + 19200 <= frames; first += 4800) {
+    const double p = blockPower(first, 19200);
+    if (lufs(p) > -70) blocks.push_back(p);
+  }
+  double mean = 0;
+  for (const double p : blocks) mean += p / blocks.size();
+  const double relative = lufs(mean) - 10;
+  double sum = 0;
+  int count = 0;
+  for (const double p : blocks) {
+    if (lufs(p) > relative) sum += p, ++count;
+  }
+  return lufs(sum / count);
+}
+
+}  // namespace reference
+
 }  // namespace
 
 TEST_F(PipelineTest, TheFormatComesFromTheExtensionOrTheFormatOption) {
@@ -48,7 +166,8 @@ TEST_F(PipelineTest, TheFormatComesFromTheExtensionOrTheFormatOption) {
       {{"-o", "a.OGG"}, "a.OGG", SF_FORMAT_OGG},
       {{"-o", "a.mp3"}, "a.mp3", SF_FORMAT_MPEG},
       {{"-o", "a.snd", "--format", "flac"}, "a.snd", SF_FORMAT_FLAC},
-      {{"-o", "a.bin"}, "a.bin", SF_FORMAT_WAV},
+      {{"-o", "a"}, "a", SF_FORMAT_WAV},  // no extension: WAV
+      {{"-o", "a.bin", "--format", "wav"}, "a.bin", SF_FORMAT_WAV},
       {{"--outdir", "d", "--format", "ogg"}, "d/tone.ogg", SF_FORMAT_OGG},
       {{"--outdir", "e", "--format=MP3", "--vbr-quality", "0.2"}, "e/tone.mp3", SF_FORMAT_MPEG},
       {{"--outdir", "f"}, "f/tone.wav", SF_FORMAT_WAV},
@@ -133,8 +252,10 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
   PutDesign("silence.gralmix", {});
   PutDesign("clipped.gralmix", {{kRectangle, 441, 200}, {kRectangle, 441, 200}});
   PutDesign("left.gralmix", {{kSine, 441, 100, -100}});
-  const Result r =
-      Run({"analyze", "sine.gralmix", "silence.gralmix", "clipped.gralmix", "left.gralmix"});
+  // Half a cycle of a 2 Hz sine at half scale: its mean is 0.5 * 2 / pi above zero.
+  PutDesign("positive.gralmix", {{kSine, 2, 100}}, 0.25);
+  const Result r = Run({"analyze", "sine.gralmix", "silence.gralmix", "clipped.gralmix",
+                        "left.gralmix", "positive.gralmix"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.err.empty());
   // Split the array into its four objects.
@@ -144,9 +265,9 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
     objects.push_back(r.out.substr(at, next == std::string::npos ? next : next - at));
     at = next;
   }
-  ASSERT_EQ(objects.size(), 4u) << r.out;
+  ASSERT_EQ(objects.size(), 5u) << r.out;
   const std::string &sine = objects[0], &silence = objects[1], &clipped = objects[2],
-                    &left = objects[3];
+                    &left = objects[3], &positive = objects[4];
   const double nan = std::nan("");
   const struct {
     const std::string* json;
@@ -175,7 +296,10 @@ TEST_F(PipelineTest, AnalyzeReportsTheFiguresOfKnownSounds) {
       {&clipped, "leadingSilenceSeconds", 0, 0.0, 0},
       {&left, "peakDbfs", 0, -6.02, 0.01},
       {&left, "peakDbfs", 1, nan, 0},
-      {&left, "rmsDbfs", 2, nan, 0},
+      {&left, "rmsDbfs", 0, -9.03, 0.01},  // a half-scale sine: 6.02 + 3.01 dB under full scale
+      {&left, "rmsDbfs", 1, nan, 0},       // the silent channel's, not 0 dB
+      {&positive, "dcOffset", 0, 0.3183, 0.002},
+      {&positive, "dcOffset", 1, 0.3183, 0.002},
       {&left, "clippedSamples", 1, 0, 0},
       {&left, "loudnessLufs", 0, -9.71, 0.05},  // one channel of two: 3 dB under both
   };
@@ -233,6 +357,12 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.err.find("held at a true peak") != std::string::npos, c.outcome == kHeld)
         << written.err;
+    // The line gives the gain, and the level reached beside the target, told apart.
+    if (c.outcome == kHeld) {
+      EXPECT_NE(written.err.find(", gain +"), std::string::npos) << written.err;
+      const std::string target = c.target == 0 ? "instead of 0.00 dBFS" : "instead of -3.00 LUFS";
+      EXPECT_NE(written.err.find(target), std::string::npos) << written.err;
+    }
     const Result a = Run(analyze);
     ASSERT_EQ(a.status, 0) << a.err;
     const double reached = JsonNumber(a.out, c.key);
@@ -262,6 +392,24 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
   ASSERT_EQ(Run({"render", "-q", "quiet.gralmix", "-o", "n.ogg", "--normalize-lufs", "-16"}).status,
             0);
   EXPECT_NEAR(Measure(Decode("n.ogg")).lufs, -16, 0.3);
+  // At 8 bits the rounding can push the true peak up: the ceiling still holds by the reference's
+  // ideal band-limited peak, and a target rounding cannot reach fails instead of writing silence.
+  PutDesign("buzz.gralmix", {{kRectangle, 1900, 150}, {kSine, 4700, 60}}, 0.05);
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--normalize-peak", "0"}, {"--normalize-lufs", "-1"}}) {
+    SCOPED_TRACE(flags[0]);
+    std::vector<std::string> args = {"render", "buzz.gralmix", "-o",    "b.wav",      "--bits",
+                                     "8",      "--rate",       "11025", "--channels", "1"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("held at a true peak of -1.0 dBTP"), std::string::npos) << r.err;
+    const Decoded d = Decode("b.wav");
+    ASSERT_TRUE(d.ok);
+    std::vector<double> x;
+    for (const int v : d.samples) x.push_back(v / 2147483648.0);
+    EXPECT_LE(reference::TruePeakDb(x), -1.0);
+  }
   // Silence cannot be scaled to a loudness: it is written as built, and said so.
   PutDesign("silence.gralmix", {});
   const Result silent =
@@ -278,10 +426,30 @@ TEST_F(PipelineTest, BadFormatsNumbersAndInputsExitWithAReasonAndWriteNothing) {
     const char* reason;
   } cases[] = {
       {{"render", "tone.gralmix", "-o", "a.wav", "--format", "aiff"}, 1, "unknown format \"aiff\""},
-      {{"render", "tone.gralmix", "--outdir", "o", "--format", "opus"}, 1, "Opus takes only"},
-      {{"render", "tone.gralmix", "-o", "a.opus", "--rate", "22050"},
+      {{"render", "tone.gralmix", "--outdir", "o", "--format", "opus", "--resample", "44100"},
        1,
-       "not the build's 22050 Hz"},
+       "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not --resample 44100"},
+      {{"render", "tone.gralmix", "-o", "a.opus", "--resample", "22050"},
+       1,
+       "not --resample 22050"},
+      {{"render", "tone.gralmix", "-o", "x.aiff"},
+       1,
+       "cannot write x.aiff: unknown extension \".aiff\" (wav, flac, ogg, opus or mp3, or give "
+       "--format)"},
+      {{"render", "tone.gralmix", "-o", "a.wav", "--resample", "7999"},
+       1,
+       "--resample must be a whole number from 8000 to 192000"},
+      {{"analyze", "tone.gralmix", "--resample", "192001"},
+       1,
+       "--resample must be a whole number from 8000 to 192000"},
+      {{"render", "tone.gralmix", "-o", "a.wav", "--normalize-lufs", "-50", "--bits", "8"},
+       2,
+       "tone.gralmix: cannot normalize to -50.0 LUFS at 8 bits: gain -43.29 dB leaves only "
+       "silence"},
+      {{"render", "tone.gralmix", "-o", "a.wav", "--normalize-peak", "-96"},
+       2,
+       "tone.gralmix: cannot normalize to -96.0 dBFS at 16 bits: gain -89.98 dB reaches -90.31 "
+       "dBFS"},
       {{"render", "tone.gralmix", "-o", "a.wav", "--format", "flac"}, 1, "does not match a.wav"},
       {{"render", "tone.gralmix", "-o", "a.flac", "--vbr-quality", "0.5"},
        1,
@@ -327,4 +495,193 @@ TEST_F(PipelineTest, BadFormatsNumbersAndInputsExitWithAReasonAndWriteNothing) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(Listing(), std::vector<std::string>{"tone.gralmix"});
   }
+}
+
+// The meters against the reference, on sounds made sample by sample: every rate and length,
+// whole-length loudness under 400 ms, and true peaks between the samples.
+TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLength) {
+  using reference::kPi;
+  const auto sine = [](double amplitude, double hz, int rate, double phase = 0) {
+    return
+        [=](std::size_t f, int) { return amplitude * std::sin(2 * kPi * hz * f / rate + phase); };
+  };
+  const struct {
+    const char* what;
+    int rate, bits, channels;
+    std::size_t frames;
+    std::function<double(std::size_t, int)> content;  // full scale 1, clipped to it
+    bool truePeak;  // the true peak's reference is quadratic in the length: short sounds only
+    double lufsTolerance = 0.05;
+  } cases[] = {
+      {"0.4 s at 11025 Hz: no complete block at that rate", 11025, 16, 1, 4410,
+       sine(0.5, 1000, 11025), false},
+      {"3 frames at 11025 Hz, under 1 ms", 11025, 16, 1, 3,
+       [](std::size_t f, int) {
+         return std::vector<double>{0.5, -0.3, 0.2}[f];
+       },
+       true},
+      {"17.8 ms with a sudden attack", 44100, 16, 2, 785,
+       [](std::size_t f, int c) {
+         return (c == 0 ? 0.8 : 0.4) * std::sin(2 * kPi * 1000 * f / 44100.0);
+       },
+       true},
+      {"1 s at 11025 Hz: a multiple of 0.1 s", 11025, 16, 1, 11025,
+       [](std::size_t f, int) {
+         const double t = f / 11025.0;
+         return 0.7 * std::exp(-3 * t) * std::sin(2 * kPi * 440 * t);
+       },
+       false},
+      {"clipped near Nyquist at 11025 Hz", 11025, 16, 1, 551, sine(2.0, 5000, 11025, 0.3), true},
+      // At the top of the band the meters' resampling filter is at the end of its passband: the
+      // true peak still holds, the loudness is within 0.1 LU.
+      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.1},
+      {"20 kHz between the samples at 44100 Hz", 44100, 16, 1, 441, sine(0.9, 20000, 44100, 1.0),
+       true},
+      {"8 bits, stereo at 22050 Hz", 22050, 8, 2, 5512,
+       [](std::size_t f, int c) {
+         return c == 0 ? 0.6 * std::sin(2 * kPi * 300 * f / 22050.0)
+                       : 0.3 * std::sin(2 * kPi * 3000 * f / 22050.0);
+       },
+       false},
+      {"0.5 s at 44100 Hz, stereo", 44100, 16, 2, 22050,
+       [](std::size_t f, int c) {
+         const double t = f / 44100.0;
+         return c == 0 ? 0.5 * std::sin(2 * kPi * 150 * t) * std::sin(2 * kPi * 3 * t)
+                       : 0.4 * std::sin(2 * kPi * 9000 * t);
+       },
+       false},
+      {"0.6 s of 8 bits at 11025 Hz, mono", 11025, 8, 1, 6615, sine(0.25, 2500, 11025), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kestrune_cli::OutputSound sound;
+    sound.Reset(c.channels, c.rate, c.bits, c.frames);
+    const int fullScale = sound.FullScale();
+    std::vector<std::vector<double>> channels(static_cast<std::size_t>(c.channels));
+    for (std::size_t f = 0; f < c.frames; ++f) {
+      for (int ch = 0; ch < c.channels; ++ch) {
+        const double v = std::clamp(std::round(std::clamp(c.content(f, ch), -1.0, 1.0) * fullScale),
+                                    1.0 - fullScale, fullScale - 1.0);
+        sound.SetValue(f * c.channels + ch, static_cast<int>(v));
+        channels[static_cast<std::size_t>(ch)].push_back(v / fullScale);
+      }
+    }
+    kestrune_cli::SoundMeasures m;
+    std::string reason;
+    ASSERT_TRUE(m.Measure(sound, reason)) << reason;
+    const auto frames48k = static_cast<std::size_t>(std::llround(c.frames * 48000.0 / c.rate));
+    std::vector<std::vector<double>> at48k;
+    for (const auto& x : channels)
+      at48k.push_back(reference::Interpolate(x, c.rate, 48000, frames48k));
+    EXPECT_NEAR(m.loudnessLufs, reference::Loudness48k(at48k), c.lufsTolerance);
+    EXPECT_EQ(m.wholeLength, frames48k < 19200);
+    if (c.truePeak) {
+      double peak = -1000;
+      for (const auto& x : channels) peak = std::max(peak, reference::TruePeakDb(x));
+      EXPECT_NEAR(m.truePeakDbtp, peak, 0.2);
+    }
+  }
+
+  // The reference itself: a full-scale 997 Hz sine at 48 kHz reads -3.01 LUFS, and so does the
+  // tool, at 48 kHz and at 44100 Hz.
+  std::vector<double> tone(48000);
+  for (std::size_t f = 0; f < tone.size(); ++f) tone[f] = std::sin(2 * kPi * 997 * f / 48000.0);
+  EXPECT_NEAR(reference::Loudness48k({tone}), -3.01, 0.01);
+  for (const int rate : {48000, 44100}) {
+    kestrune_cli::OutputSound sound;
+    sound.Reset(1, rate, 16, static_cast<std::size_t>(rate));
+    for (int f = 0; f < rate; ++f) {
+      sound.SetValue(f, static_cast<int>(std::round(32767 * std::sin(2 * kPi * 997 * f / rate))));
+    }
+    kestrune_cli::SoundMeasures m;
+    std::string reason;
+    ASSERT_TRUE(m.Measure(sound, reason)) << reason;
+    EXPECT_NEAR(m.loudnessLufs, -3.01, 0.01) << rate;
+    EXPECT_NEAR(m.truePeakDbtp, 0.0, 0.01) << rate;
+  }
+}
+
+TEST_F(PipelineTest, OpusAndResampledFilesKeepTheLengthAndThePitch) {
+  PutDesign("tone.gralmix", {{kSine, 441, 100}}, 0.5);
+  const struct {
+    std::vector<std::string> args;
+    const char* file;
+    int rate;
+    sf_count_t frames;
+    sf_count_t slack;  // Opus codes 20 ms frames
+    const char* report;
+  } cases[] = {
+      {{"-o", "a.opus"}, "a.opus", 48000, 24000, 960, "48000 Hz, 16 bits"},
+      {{"-o", "b.opus", "--rate", "11025", "--channels", "1"},
+       "b.opus",
+       48000,
+       24000,
+       960,
+       "resampled from 11025 Hz for Opus"},
+      {{"-o", "c.opus", "--resample", "24000"}, "c.opus", 24000, 12000, 480, "24000 Hz"},
+      {{"-o", "d.wav", "--resample", "48000"}, "d.wav", 48000, 24000, 0, "0.500 s, 2 ch, 48000 Hz"},
+      {{"-o", "e.flac", "--resample", "8000", "--bits", "8"}, "e.flac", 8000, 4000, 0, "8000 Hz"},
+      {{"-o", "f.wav", "--resample", "96000", "--rate", "22050"},
+       "f.wav",
+       96000,
+       48000,
+       0,
+       "96000 Hz"},
+      {{"-o", "g.mp3", "--resample", "32000"}, "g.mp3", 32000, 16000, 1152, "32000 Hz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> args = {"render", "tone.gralmix"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+    const Decoded d = Decode(c.file);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.info.samplerate, c.rate);
+    EXPECT_NEAR(static_cast<double>(d.info.frames), static_cast<double>(c.frames),
+                static_cast<double>(c.slack));
+    EXPECT_NEAR(Pitch(d), 441, 1);
+  }
+  // analyze measures the resampled sound.
+  const Result a = Run({"analyze", "tone.gralmix", "--resample", "48000"});
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(JsonNumber(a.out, "samplesPerSecond"), 48000);
+  EXPECT_EQ(JsonNumber(a.out, "frames"), 24000);
+}
+
+TEST_F(PipelineTest, AnEmptyBuildWritesAFileThatDecodesOrFails) {
+  PutDesign("empty.gralmix", {{kSine, 441, 100}}, 0.0);
+  PutDesign("three.gralmix", {{kSine, 441, 100}}, 3 / 44100.0);  // no frame at 11025 Hz
+  const struct {
+    const char* design;
+    const char* file;
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"empty.gralmix", "e.wav", 0, nullptr},
+      {"empty.gralmix", "e.ogg", 0, nullptr},
+      {"empty.gralmix", "e.flac", 2, "an empty flac file would not decode"},
+      {"empty.gralmix", "e.mp3", 2, "an empty mp3 file would not decode"},
+      {"empty.gralmix", "e.opus", 2, "an empty opus file would not decode"},
+      {"three.gralmix", "t.wav", 0, nullptr},
+      {"three.gralmix", "t.flac", 2, "an empty flac file would not decode"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Result r = Run({"render", c.design, "-o", c.file, "--rate", "11025"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.reason != nullptr) {
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(Path(c.file)));
+      continue;
+    }
+    const Decoded d = Decode(c.file);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.info.frames, 0);
+  }
+  const Result a = Run({"analyze", "empty.gralmix", "three.gralmix", "--rate", "11025"});
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(JsonNumber(a.out, "frames", 1), 0);
+  EXPECT_TRUE(std::isnan(JsonNumber(a.out, "loudnessLufs", 1)));
 }

@@ -138,7 +138,8 @@ TEST_F(PlayCommandTest, AMissingOrUnsuitableAudioPlugInIsExitThreeWithItsReason)
 }
 
 // Each command loads only the libraries it needs: play the audio plug-in and through it the
-// audio library, encoding libsndfile, measuring libebur128; rendering to WAV none of them. The
+// audio library, encoding libsndfile, measuring libebur128 and libsoxr, resampling libsoxr;
+// rendering to WAV at the build's rate none of them. The
 // dynamic loader's own log says which libraries a run loaded.
 TEST_F(PlayCommandTest, EachCommandLoadsOnlyTheLibrariesItNeeds) {
   const fs::path wav = dir_ / "coin.wav";
@@ -149,7 +150,8 @@ TEST_F(PlayCommandTest, EachCommandLoadsOnlyTheLibrariesItNeeds) {
                                     "libpulse",
                                     "libsndfile",
                                     "libFLAC",
-                                    "libebur128"};
+                                    "libebur128",
+                                    "libsoxr"};
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> loads;
@@ -159,7 +161,8 @@ TEST_F(PlayCommandTest, EachCommandLoadsOnlyTheLibrariesItNeeds) {
       {{"info", Example("coin")}, {}},
       {{"--help"}, {}},
       {{"render", "-q", Example("coin"), "-o", flac.string()}, {"libsndfile", "libFLAC"}},
-      {{"analyze", Example("coin")}, {"libebur128"}},
+      {{"analyze", Example("coin")}, {"libebur128", "libsoxr"}},
+      {{"render", "-q", Example("coin"), "-o", wav.string(), "--resample", "48000"}, {"libsoxr"}},
       {{"play", "-q", Example("coin"), "--ratio", "16"}, {"libkestrune_audio_sdl", "libSDL2"}},
   };
   for (const auto& c : cases) {

@@ -39,6 +39,17 @@ TEST_F(PipelineTest, VariationsAreReproducibleBySeedAndDifferFromEachOther) {
       "hit-03.wav",     "hit-04.gralmix", "hit-04.wav",     "hit-05.gralmix", "hit-05.wav"};
   EXPECT_EQ(Listing("a"), names);
   EXPECT_EQ(Listing("c").size(), 5u);  // designs only without --render
+  // Names keep two digits up to 99 whatever the count, so a run of 100 starts with the run of 3.
+  ASSERT_EQ(
+      Run({"vary", "-q", KESTRUNE_EXAMPLES "/hit.gralmix", "--count", "100", "--outdir", "long"})
+          .status,
+      0);
+  EXPECT_EQ(Listing("long").size(), 100u);
+  for (const char* name :
+       {"hit-01.gralmix", "hit-09.gralmix", "hit-99.gralmix", "hit-100.gralmix"}) {
+    EXPECT_TRUE(fs::exists(Path(std::string("long/") + name))) << name;
+  }
+  EXPECT_EQ(Slurp(Path("long/hit-03.gralmix")), Slurp(Path("b/hit-03.gralmix")));
   for (int i = 1; i <= 5; ++i) {
     const std::string design = "hit-0" + std::to_string(i) + ".gralmix";
     const std::string sound = "hit-0" + std::to_string(i) + ".wav";
@@ -170,7 +181,9 @@ TEST_F(PipelineTest, BadVaryArgumentsExitWithAReasonAndWriteNothing) {
       {{"tone.gralmix", "--count", "3", "--amount", "1.5", "--outdir", "v"}, 1, "from 0 to 1"},
       {{"tone.gralmix", "--count", "3", "--seed", "-1", "--outdir", "v"}, 1, "--seed must be"},
       {{"tone.gralmix", "--count", "3", "--outdir", "v", "--render", "aiff"}, 1, "unknown format"},
-      {{"tone.gralmix", "--count", "3", "--outdir", "v", "--render", "opus"}, 1, "Opus takes only"},
+      {{"tone.gralmix", "--count", "3", "--outdir", "v", "--render", "opus", "--resample", "22050"},
+       1,
+       "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not --resample 22050"},
       {{"tone.gralmix", "--count", "3", "--outdir", "v", "--normalize-lufs", "-16"},
        1,
        "go with --render"},

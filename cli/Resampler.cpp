@@ -1,0 +1,197 @@
+#include "Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "CodecLibraries.h"
+#include "NumberOption.h"
+
+namespace kestrune_cli {
+
+namespace {
+
+// The meters' passband: 99.5 % of the lower rate's Nyquist frequency (files get libsoxr's own
+// 91.3 %, which keeps the transition band short).
+constexpr double kSteepPassband = 0.995;
+// Up to this many frames a meter's resampling is the ideal band-limited interpolation itself,
+// cheap at that length: a filter's ringing matters most where the sound is all edges.
+constexpr std::size_t kExactFrames = 512;
+constexpr double kPi = 3.14159265358979323846;
+
+// y(t) = sum x[n] sinc(t - n), t in input frames, with sin(pi (t - n)) = (-1)^n sin(pi t).
+void Interpolate(const std::vector<float>& in, std::size_t channels, int fromRate, int toRate,
+                 std::vector<float>& out) {
+  const std::size_t frames = in.size() / channels;
+  const std::size_t outFrames = out.size() / channels;
+  for (std::size_t m = 0; m < outFrames; ++m) {
+    const double t = static_cast<double>(m) * fromRate / toRate;
+    const double sine = std::sin(kPi * t) / kPi;
+    for (std::size_t c = 0; c < channels; ++c) {
+      double sum = 0;
+      for (std::size_t n = 0; n < frames; ++n) {
+        const double d = t - static_cast<double>(n);
+        sum +=
+            d == 0 ? in[n * channels + c] : (n % 2 == 0 ? sine : -sine) * in[n * channels + c] / d;
+      }
+      out[m * channels + c] = static_cast<float>(sum);
+    }
+  }
+}
+
+}  // namespace
+
+bool Resampler::ReadOption(const CommandLine& args, int& rate, std::string& usageError) {
+  rate = 0;
+  if (!args.Has("--resample")) return true;
+  long long value = 0;
+  if (!NumberOption::ReadInt(args, "--resample", kMinRate, kMaxRate, value, usageError)) {
+    return false;
+  }
+  rate = static_cast<int>(value);
+  return true;
+}
+
+std::vector<double> Resampler::Normalized(const OutputSound& sound) {
+  std::vector<double> samples(sound.Samples());
+  const double fullScale = sound.FullScale();
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sound.Value(i) / fullScale;
+  return samples;
+}
+
+namespace {
+
+std::size_t OutFrames(std::size_t frames, int fromRate, int toRate) {
+  return static_cast<std::size_t>(
+      std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
+}
+
+soxr_quality_spec_t Quality(const CodecLibraries::Soxr* soxr, bool forMeter) {
+  soxr_quality_spec_t quality = soxr->quality_spec(forMeter ? SOXR_16_BITQ : SOXR_VHQ, 0);
+  if (forMeter) quality.passband_end = kSteepPassband;
+  return quality;
+}
+
+template <typename Sample>
+bool Oneshot(const std::vector<Sample>& in, int channels, int fromRate, int toRate, bool forMeter,
+             std::vector<Sample>& out, std::string& reason) {
+  const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
+  if (soxr == nullptr) return false;
+  const soxr_datatype_t type = sizeof(Sample) == 4 ? SOXR_FLOAT32_I : SOXR_FLOAT64_I;
+  const soxr_io_spec_t io = soxr->io_spec(type, type);
+  const soxr_quality_spec_t quality = Quality(soxr, forMeter);
+  const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
+  const std::size_t width = static_cast<std::size_t>(channels);
+  std::size_t used = 0, made = 0;
+  const soxr_error_t error =
+      soxr->oneshot(fromRate, toRate, static_cast<unsigned>(channels), in.data(), in.size() / width,
+                    &used, out.data(), out.size() / width, &made, &io, &quality, &runtime);
+  if (error != nullptr) {
+    reason = std::string("cannot resample (") + error + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Resampler::Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
+                         std::vector<double>& out, std::string& reason) {
+  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+  out.assign(OutFrames(frames, fromRate, toRate) * static_cast<std::size_t>(channels), 0.0);
+  if (fromRate == toRate) {
+    out = in;
+    return true;
+  }
+  return out.empty() || frames == 0 || Oneshot(in, channels, fromRate, toRate, false, out, reason);
+}
+
+bool Resampler::ResampleForMeter(const std::vector<float>& in, int channels, int fromRate,
+                                 int toRate, std::vector<float>& out, std::string& reason) {
+  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+  out.assign(OutFrames(frames, fromRate, toRate) * static_cast<std::size_t>(channels), 0.0f);
+  if (fromRate == toRate) {
+    out = in;
+    return true;
+  }
+  if (out.empty() || frames == 0) return true;
+  if (frames <= kExactFrames) {
+    Interpolate(in, static_cast<std::size_t>(channels), fromRate, toRate, out);
+    return true;
+  }
+  return Oneshot(in, channels, fromRate, toRate, true, out, reason);
+}
+
+bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int channels,
+                               int fromRate, int toRate, const FrameSink& sink,
+                               std::string& reason) {
+  const std::size_t width = static_cast<std::size_t>(channels);
+  if (frames <= kExactFrames || fromRate == toRate) {
+    std::vector<float> samples(frames * width), out;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      std::int16_t v = 0;  // copied: the samples may be the bytes of a WAV image
+      std::memcpy(&v, reinterpret_cast<const unsigned char*>(in) + 2 * i, sizeof v);
+      samples[i] = v / 32768.0f;
+    }
+    if (!ResampleForMeter(samples, channels, fromRate, toRate, out, reason)) return false;
+    if (!out.empty()) sink(out.data(), out.size() / width);
+    return true;
+  }
+  const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
+  if (soxr == nullptr) return false;
+  // 16-bit samples in, floats (full scale 1) out.
+  const soxr_io_spec_t io = soxr->io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = Quality(soxr, true);
+  const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
+  soxr_error_t error = nullptr;
+  const soxr_t resampler = soxr->create(fromRate, toRate, static_cast<unsigned>(channels), &error,
+                                        &io, &quality, &runtime);
+  if (resampler == nullptr || error != nullptr) {
+    reason = std::string("cannot resample (") + (error ? error : "no resampler") + ")";
+    return false;
+  }
+  // The same length in time as the input, as the whole-sound resampling gives.
+  std::size_t left = OutFrames(frames, fromRate, toRate);
+  // Input a stretch at a time, with room for all it gives, so that nothing waits inside.
+  constexpr std::size_t kChunkFrames = 4096;
+  const std::size_t room = OutFrames(kChunkFrames, fromRate, toRate) + 1024;
+  std::vector<float> chunk(room * width);
+  std::size_t taken = 0;
+  while (left > 0 && error == nullptr) {
+    const std::size_t count = std::min(kChunkFrames, frames - taken);
+    std::size_t used = 0, made = 0;
+    // No more input (a null pointer) asks for the rest of what the filters hold.
+    error = soxr->process(resampler, count > 0 ? in + taken * width : nullptr, count, &used,
+                          chunk.data(), room, &made);
+    taken += used;
+    made = std::min(made, left);
+    if (made > 0) sink(chunk.data(), made);
+    left -= made;
+    if (count == 0 && made == 0) break;
+  }
+  soxr->destroy(resampler);
+  if (error != nullptr) {
+    reason = std::string("cannot resample (") + error + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Resampler::Convert(OutputSound& sound, int toRate, std::string& reason) {
+  if (toRate == sound.Rate()) return true;
+  std::vector<double> resampled;
+  if (!Resample(Normalized(sound), sound.Channels(), sound.Rate(), toRate, resampled, reason)) {
+    return false;
+  }
+  const int fullScale = sound.FullScale();
+  sound.Reset(sound.Channels(), toRate, sound.Bits(),
+              resampled.size() / static_cast<std::size_t>(sound.Channels()));
+  for (std::size_t i = 0; i < resampled.size(); ++i) {
+    const double v = std::round(resampled[i] * fullScale);
+    sound.SetValue(i, static_cast<int>(std::clamp(v, 1.0 - fullScale, fullScale - 1.0)));
+  }
+  return true;
+}
+
+}  // namespace kestrune_cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "OutputSound.h"
+
+namespace kestrune_cli {
+
+// Changes a sound's rate through libsoxr. The result keeps the sound's length in time: a sound
+// of n frames at rate a becomes round(n * b / a) frames at rate b.
+class Resampler {
+ public:
+  static constexpr int kMinRate = 8000;
+  static constexpr int kMaxRate = 192000;
+
+  // --resample RATE: rate stays 0 when the option is absent. False with a one-line reason for a
+  // rate out of range.
+  static bool ReadOption(const CommandLine& args, int& rate, std::string& usageError);
+
+  // Resamples interleaved samples (full scale 1) at libsoxr's very high quality. False with a
+  // reason when libsoxr fails.
+  static bool Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
+                       std::vector<double>& out, std::string& reason);
+  // The same for the meters, which must see everything the sound holds but need less precision:
+  // a passband to just under the lower rate's Nyquist frequency, 16-bit precision, and a sound
+  // of a few hundred frames interpolated exactly.
+  static bool ResampleForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
+                               std::vector<float>& out, std::string& reason);
+  // The same, handing the result to sink a stretch of frames at a time, so that a long sound
+  // oversampled many times over never needs a buffer of its own.
+  using FrameSink = std::function<void(const float* frames, std::size_t count)>;
+  static bool StreamForMeter(const std::int16_t* in, std::size_t frames, int channels, int fromRate,
+                             int toRate, const FrameSink& sink, std::string& reason);
+
+  // The sound at another rate, rounded to its bits and clipped as the renderer clips
+  // (symmetrically, one step inside full scale).
+  static bool Convert(OutputSound& sound, int toRate, std::string& reason);
+
+  // The samples of a sound relative to full scale, interleaved.
+  static std::vector<double> Normalized(const OutputSound& sound);
+};
+
+}  // namespace kestrune_cli
