@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -39,38 +40,40 @@ using namespace mainframe_detail;
 
 // Random generation and the version information dialog.
 
-// Random values into the controls of the switched-on layers, for the parts whose option boxes
-// are ticked. The fields limit and round what they are given, and setting them sends no event:
-// the next idle pass reads the new design.
+// Random values for the switched-on layers, for the parts whose option boxes are ticked, shown as
+// one design: the fields limit and round what they are given, and everything else stays as it is.
 void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
   if (randomFrame == nullptr) return;
+  gmxio::GralmixSound design;
+  ReadAllFieldsFromControls(design);
   for (int layer = 0; layer < kLayers; ++layer) {
-    if (!layerEnableChecks[layer]->GetValue()) continue;  // draws nothing
+    if (!design.layerEnabled[layer]) continue;  // draws nothing
+    gmxio::SoundLayer& target = design.layers[layer];
     for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
       if (!randomFrame->IsOptionTicked(RandomFrame::kMain + j)) continue;
-      const int k = 3 * layer + j;
-      const std::uint32_t type =
-          (NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount;
-      waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[type]);
-      reverseChecks[k]->SetValue((NextRandom(randomState) & 1u) == 1u);
-      volumeFields[k]->SetValue(NextUnitRandom(randomState) * 200);
-      offsetFields[k]->SetValue(NextUnitRandom(randomState) * 100);
-      SetFrequencyField(k, NextUnitRandom(randomState) * 44100);
+      gmxio::SoundOscillator& oscillator = target.Oscillator(j);
+      const MiniSpinCtrlDouble* frequencyField = frequencyFields[3 * layer + j];
+      oscillator.type =
+          static_cast<int>((NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount);
+      oscillator.reverse = (NextRandom(randomState) & 1u) == 1u;
+      oscillator.volume = NextUnitRandom(randomState) * 200;
+      oscillator.offset = NextUnitRandom(randomState) * 100;
+      oscillator.frequency = std::clamp(NextUnitRandom(randomState) * 44100,
+                                        frequencyField->GetMin(), frequencyField->GetMax());
     }
     if (randomFrame->IsOptionTicked(RandomFrame::kEnvelope)) {
       for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
-        const int e = 3 * layer + p;
-        envelopeLevelFields[e]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 100));
-        envelopeTimeFields[e]->SetValue(NextUnitRandom(randomState) * 10);
+        target.points[p].level = static_cast<int>(NextUnitRandom(randomState) * 100);
+        target.points[p].time = NextUnitRandom(randomState) * 10;
       }
     }
-    UpdateEnvelopeView(layer);
     if (randomFrame->IsOptionTicked(RandomFrame::kPan))
-      panFields[layer]->SetValue(static_cast<int>(NextUnitRandom(randomState) * 200 - 100));
+      target.pan = static_cast<int>(NextUnitRandom(randomState) * 200 - 100);
   }
+  ShowDesign(design);
 }
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {
   VersionInformationDialog dialog(this);
-  dialog.ShowModal();
+  ShowModalBox(dialog);
 }

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,120 @@ TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
   child.Reaped();
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The files of the program's crash recovery in a folder, by name, with their content.
+std::vector<std::pair<std::string, std::string>> RecoveryFiles(
+    const std::filesystem::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".kestrune-recovery-", 0) != 0 || entry.path().extension() != ".recovery")
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    found.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  return found;
+}
+
+std::string WindowName(Display* display, Window window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr)
+    name.assign(reinterpret_cast<char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
+// Waits until the condition holds, checking every 100 ms, or the limit passes.
+template <class Condition>
+bool WaitFor(Condition condition, Clock::duration limit) {
+  const auto end = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+pid_t StartProgramIn(const std::filesystem::path& folder) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execl(KESTRUNE_PROGRAM, KESTRUNE_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Focuses a window and types keys through the display's test extension, as a user would.
+void TypeInto(Window window, const std::string& keys) {
+  const std::string command = "xdotool windowfocus --sync " + std::to_string(window) +
+                              " key --delay 50 " + keys + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(ProgramCrashTest, AKilledProgramsEditIsOfferedAtTheNextStartAndComesBackUnsaved) {
+  XSetErrorHandler(IgnoreVanishedWindows);
+  DisplayPtr display(XOpenDisplay(nullptr));
+  ASSERT_NE(display, nullptr);
+  TempFolder folder;
+
+  // First run: an edit (two Tabs reach layer 1's first wave type selector, through the tab strip;
+  // Down chooses "Sine"), kept by the program, then a kill that leaves no chance to clean up.
+  const pid_t first = StartProgramIn(folder.path());
+  ASSERT_NE(first, -1);
+  ChildGuard firstGuard(first);
+  std::vector<Window> windows;
+  ASSERT_TRUE(WaitFor([&] { return !(windows = ShownWindowsOf(display.get(), first)).empty(); },
+                      kStartLimit));
+  TypeInto(windows.front(), "Tab Tab Down");
+  ASSERT_TRUE(WaitFor([&] { return !RecoveryFiles(folder.path()).empty(); }, kStartLimit))
+      << "the edit was not kept";
+  const auto kept = RecoveryFiles(folder.path());
+  ASSERT_EQ(kept.size(), 1u);
+  kill(first, SIGKILL);
+  int status = 0;
+  waitpid(first, &status, 0);
+  firstGuard.Reaped();
+
+  // Second run: the offer comes over the main window; Yes (its default button) restores.
+  const pid_t second = StartProgramIn(folder.path());
+  ASSERT_NE(second, -1);
+  ChildGuard secondGuard(second);
+  Window offer = 0, main = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window window : ShownWindowsOf(display.get(), second)) {
+          if (WindowName(display.get(), window) == "Recovery")
+            offer = window;
+          else
+            main = window;
+        }
+        return offer != 0 && main != 0;
+      },
+      kStartLimit))
+      << "no recovery offer";
+  TypeInto(offer, "Return");
+  // The second program now keeps the same design under its own name; the old file is gone.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto now = RecoveryFiles(folder.path());
+        return now.size() == 1 && now.front().first != kept.front().first;
+      },
+      kStartLimit));
+  EXPECT_EQ(RecoveryFiles(folder.path()).front().second, kept.front().second);
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowName(display.get(), main) == "<untitled1>(unsaved) - Kestrune"; },
+              kStartLimit))
+      << WindowName(display.get(), main);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramRunTest,
