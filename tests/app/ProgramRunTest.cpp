@@ -264,17 +264,28 @@ TEST(ProgramCrashTest, AKilledProgramsEditIsOfferedAtTheNextStartAndComesBackUns
   ASSERT_NE(display, nullptr);
   TempFolder folder;
 
-  // First run: an edit (two Tabs reach layer 1's first wave type selector, through the tab strip;
-  // Down chooses "Sine"), kept by the program, then a kill that leaves no chance to clean up.
+  // First run: an edit, kept by the program, then a kill that leaves no chance to clean up. The
+  // edit comes from the keyboard, as a user's would: Down on the control that has the focus, then
+  // Tab to the next one, until the design changed (the first control where Down edits is layer
+  // 1's wave type selector: it chooses "Sine" and switches the layer on). Where the focus starts
+  // depends on when the window takes it, so the test does not count on a number of Tabs.
   const pid_t first = StartProgramIn(folder.path());
   ASSERT_NE(first, -1);
   ChildGuard firstGuard(first);
   std::vector<Window> windows;
   ASSERT_TRUE(WaitFor([&] { return !(windows = ShownWindowsOf(display.get(), first)).empty(); },
                       kStartLimit));
-  TypeInto(windows.front(), "Tab Tab Down");
-  ASSERT_TRUE(WaitFor([&] { return !RecoveryFiles(folder.path()).empty(); }, kStartLimit))
-      << "the edit was not kept";
+  bool edited = false;
+  for (int attempt = 0; attempt < 40 && !edited; ++attempt) {
+    TypeInto(windows.front(), "Down");
+    edited =
+        WaitFor([&] { return !RecoveryFiles(folder.path()).empty(); }, std::chrono::seconds(2));
+    if (!edited) TypeInto(windows.front(), "Tab");
+  }
+  std::string shown;
+  for (Window window : ShownWindowsOf(display.get(), first))
+    shown += " \"" + WindowName(display.get(), window) + "\"";
+  ASSERT_TRUE(edited) << "the edit was not kept; windows:" << shown;
   const auto kept = RecoveryFiles(folder.path());
   ASSERT_EQ(kept.size(), 1u);
   kill(first, SIGKILL);
