@@ -80,9 +80,6 @@ bool KSTRApp::OnInit() {
   auto* frame = new MainFrame(wxGetTranslation(texts::kProgramTitle));
   frame->Show();
   frame->Refresh(true);
-  if (!files_.empty()) {
-    const wxArrayString files = files_;
-    frame->CallAfter([frame, files] { OpenAsDropped(frame, files); });
-  }
+  frame->OpenAfterStart(files_);
   return true;
 }

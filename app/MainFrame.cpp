@@ -154,10 +154,16 @@ MainFrame::MainFrame(const wxString& title)
   CopyLayerFromControls(0, layerClipboard);
 
   BindControlRanges();
-  DragAcceptFiles(true);
+  AcceptDropsEverywhere(this);
+
+  recovery = std::make_unique<gmxio::DesignRecovery>(SettingsFolder().utf8_string());
+  // Once the window is up: a design left behind by a crash is offered over it.
+  CallAfter(&MainFrame::OfferRecovery);
 }
 
 MainFrame::~MainFrame() {
+  // A window that ends without a crash leaves nothing to recover.
+  recovery.reset();
   // The views and the keyboard point into this frame's documents, which die with this object,
   // before the base class would destroy the child windows: the children go first.
   DestroyChildren();

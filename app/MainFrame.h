@@ -6,14 +6,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
+#include "document/DesignRecovery.h"
 #include "document/GralmixSound.h"
 #include "document/SeededRandom.h"
+#include "document/UndoHistory.h"
 
 class wxBitmapButton;
 class wxCheckBox;
@@ -37,6 +41,7 @@ class RandomFrame;
 class WaveformMonitorEvent;
 class WaveformControllerEvent;
 class EnvelopeMonitorEvent;
+class wxDialog;
 
 class MainFrame : public wxFrame {
  public:
@@ -66,10 +71,38 @@ class MainFrame : public wxFrame {
   static std::array<std::uint32_t, 4> SeedRandomState(std::uint32_t tick);
 
   // Operations of the editing logic and the file commands.
+  // Shows a whole design in the fields, the tabs and the views, every layer exactly as the
+  // document holds it (switched-off layers too), and brings the edited design and the previews
+  // up to date at once. Random, a recall, Open and undo all show designs through it.
+  void ShowDesign(const gmxio::GralmixSound& sound);
+  // Every field as it stands, switched-off layers and "None" oscillators included, in the form
+  // ShowDesign takes.
+  void ReadAllFieldsFromControls(gmxio::GralmixSound& sound);
+  // ShowDesign, with a switched-off layer showing the default envelope.
   void LoadDesignToControls(const gmxio::GralmixSound& sound);
   void ResetDesign();
   void StartUntitledDesign();
   bool AskSaveChanges();
+  // Whether the design in the fields differs from the one last opened or saved (built or not).
+  bool IsDesignUnsaved();
+  // The folder of the settings file, where the recovery files live too.
+  wxString SettingsFolder() const;
+  // Offers the design that a program which ended without cleaning up was editing: Yes shows it
+  // (unsaved, under its name and file), No discards it. Asked once after start-up.
+  void OfferRecovery();
+  // Files named on the command line, handled as files dropped on the window once the recovery
+  // offer is answered (a drop while a box is open does nothing).
+  void OpenAfterStart(const wxArrayString& files) { startupFiles = files; }
+  // Hands the design being edited to the recovery keeper when it, its name or its file changed,
+  // or has the recovery removed when the design is the saved one.
+  void KeepRecovery();
+  void OfferRecoveredDesigns();
+  // Edit > Undo and Edit > Redo: the design one step back or forward, shown as one edit. A number
+  // being typed in a field is first taken as a step of its own.
+  void UndoEdit();
+  void RedoEdit();
+  // Whether a modal box or dialog of this window is open.
+  bool IsModalBoxOpen() const { return openModalBoxes > 0; }
   // File commands; each returns whether the file was read or written.
   bool OpenDesignFile(const wxString& path);
   bool SaveDesign();
@@ -141,6 +174,8 @@ class MainFrame : public wxFrame {
   wxCheckBox* autoBuildCheck = nullptr;
   ResultMonitor* resultView = nullptr;
   SoundKeyboard* keyboard = nullptr;
+  wxMenuItem* undoMenuItem = nullptr;
+  wxMenuItem* redoMenuItem = nullptr;
   wxMenuItem* historyMenuItem = nullptr;
   wxMenuItem* randomMenuItem = nullptr;
   wxImageList* imageList = nullptr;  // owned by the notebook
@@ -167,13 +202,32 @@ class MainFrame : public wxFrame {
   gmxio::GMXSAMPLEBIT buildBitsPerSample = gmxio::GMXSAMPLEBIT_16;
 
   wxString documentName;
+  // The full path of the file the design came from or was last saved to; empty for an untitled
+  // design. Save writes there.
+  wxString documentPath;
+  // The design as last opened or saved, as the fields show it; none when no file holds the
+  // design being edited (a recovered design, a recalled unsaved entry).
+  std::optional<gmxio::GralmixSound> savedDesign;
+  // The undo steps of the design being edited; New, Open and a recall start them again.
+  gmxio::UndoHistory undo;
+  // Keeps the design being edited for a start after a crash; none when no folder was found.
+  std::unique_ptr<gmxio::DesignRecovery> recovery;
   wxString workFolder;      // where the file dialogs start
   wxString startupFolder;   // the current folder at start-up; the work folder's default
   wxString settingsFolder;  // holds "settings.ini"
   int untitledCounter = 0;
+  int openModalBoxes = 0;
+  wxArrayString startupFiles;  // see OpenAfterStart
+  // The idle pass's design at the last undo step, and whether a field is being typed in.
+  gmxio::GralmixSound recordedDesign;
+  bool typing = false;
+  // What the recovery keeper was last handed.
+  gmxio::GralmixSound keptDesign;
+  wxString keptName, keptPath;
+  bool kept = false;
   unsigned pendingActions = 0;
   bool changed = false;  // the edited design changed since the last build
-  bool saved = true;     // the design is marked as saved
+  bool saved = true;     // the design in the fields is the one last opened or saved
 
  private:
   // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
@@ -190,6 +244,8 @@ class MainFrame : public wxFrame {
   void ReadLengthAndQuality(gmxio::GralmixSound& sound) const;
   // Shows one oscillator of a document in oscillator k's controls.
   void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
+  // The saved flag from the edited design and the saved one.
+  void RefreshSavedFlag();
   // Tab L shows the speaker on or off.
   void SetTabImage(int layer, bool on);
 
@@ -199,6 +255,33 @@ class MainFrame : public wxFrame {
   void BindControlRanges();
   // The unsaved-changes question: wxID_YES, wxID_NO or wxID_CANCEL.
   int AskSaveQuestion();
+  // Shows a modal dialog of this window; while it is open, dropped files are refused.
+  int ShowModalBox(wxDialog& dialog);
+  // Reads a design file into a fresh document; false, with the reason in words, when it is not
+  // a readable design.
+  static bool LoadDesign(const wxString& path, gmxio::GralmixSound& sound, wxString& reason);
+  // The file name of a path, without its folder.
+  static wxString FileNameOf(const wxString& path);
+  // Save and Save As: writes the design in the fields to path, which becomes the design's file.
+  bool WriteDesignTo(const wxString& path);
+  // A file that could not be read, with the reason.
+  void ReportReadFailure(const wxString& reason);
+  // Adds a history entry of the design with the file it belongs to.
+  void AddHistoryEntry(const wxString& name, bool savedMark, const gmxio::GralmixSound& design,
+                       const wxString& path);
+  // A change of the idle pass's design becomes an undo step, once no view drag is under way and
+  // no number is being typed; the step holds every field as it stands.
+  void RecordUndoStep();
+  // The undo steps start again from the design in the fields.
+  void BeginNewDesign();
+  // Undo and Redo greyed when there is nothing to undo or redo.
+  void UpdateUndoMenu();
+  // Shows a state of the undo steps; it is no new step.
+  void ShowUndoState(const gmxio::GralmixSound& state);
+  // Notes typing in the spin fields, which ends with the field's focus or a spin step.
+  void TrackTyping();
+  // Drops on any window inside this one reach OnDropFiles.
+  void AcceptDropsEverywhere(wxWindow* window);
   // A file that could not be written, with the reason.
   void ReportWriteFailure(const gmxio::FileResult& failure);
 
@@ -210,6 +293,8 @@ class MainFrame : public wxFrame {
   void OnExport(wxCommandEvent& event);
   void OnNew(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnRedo(wxCommandEvent& event);
   void OnLayerCopy(wxCommandEvent& event);
   void OnLayerPaste(wxCommandEvent& event);
   void OnRandomMenu(wxCommandEvent& event);

@@ -65,15 +65,11 @@ void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) 
   frequencyFields[k]->SetValue(oscillator.frequency);
 }
 
-void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
+void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     const gmxio::SoundLayer& source = sound.layers[layer];
     for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
-    // A switched-off layer shows the default envelope, whatever the document holds.
-    if (sound.layerEnabled[layer])
-      SetEnvelopeFields(layer, source);
-    else
-      SetEnvelopeFields(layer, kDefaultLevels, kDefaultTimes);
+    SetEnvelopeFields(layer, source);
     UpdateEnvelopeView(layer);
     panFields[layer]->SetValue(source.pan);
     layerEnableChecks[layer]->SetValue(sound.layerEnabled[layer]);
@@ -82,12 +78,39 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
   // The count read as unsigned, so a negative count shows as a long sound that the field limits.
   lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) /
                         static_cast<double>(kCountRate));
+  SyncDesign();
+}
+
+void MainFrame::ReadAllFieldsFromControls(gmxio::GralmixSound& sound) {
+  for (int layer = 0; layer < kLayers; ++layer) {
+    gmxio::SoundLayer& target = sound.layers[layer];
+    for (int j = 0; j < 3; ++j) ReadOscillator(3 * layer + j, target.Oscillator(j));
+    ReadEnvelope(layer, target);
+    target.pan = panFields[layer]->GetValue();
+    sound.layerEnabled[layer] = layerEnableChecks[layer]->GetValue();
+  }
+  ReadLengthAndQuality(sound);
+}
+
+void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
+  // A switched-off layer shows the default envelope, whatever the document holds.
+  gmxio::GralmixSound shown = sound;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    if (sound.layerEnabled[layer]) continue;
+    for (int p = 0; p < 3; ++p) {
+      shown.layers[layer].points[p].level = kDefaultLevels[p];
+      shown.layers[layer].points[p].time = kDefaultTimes[p];
+    }
+  }
+  ShowDesign(shown);
 }
 
 void MainFrame::ResetDesign() {
   // The default document has every layer off and lasts 44100 samples, so loading it shows the
   // default envelopes and a length of 1.0 s.
   LoadDesignToControls(gmxio::GralmixSound());
+  savedDesign = editedDesign;
+  RefreshSavedFlag();
   pendingActions = ForceBuild | NoHistory | MarkSaved;
 }
 
@@ -96,6 +119,8 @@ void MainFrame::StartUntitledDesign() {
   ++untitledCounter;
   documentName =
       wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), untitledCounter);
+  documentPath.clear();
+  BeginNewDesign();
 }
 
 void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const {
@@ -218,6 +243,17 @@ void MainFrame::SyncDesign() {
     if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0]))
       envelopeViews[layer]->Refresh(false);
   }
+  RefreshSavedFlag();
+}
+
+void MainFrame::RefreshSavedFlag() {
+  saved = savedDesign && gmxio::GralmixSound::SameDesign(editedDesign, *savedDesign);
+}
+
+bool MainFrame::IsDesignUnsaved() {
+  gmxio::GralmixSound candidate;
+  ReadDesignFromControls(candidate);
+  return !savedDesign || !gmxio::GralmixSound::SameDesign(candidate, *savedDesign);
 }
 
 void MainFrame::ProcessPendingActions() {
@@ -228,10 +264,12 @@ void MainFrame::ProcessPendingActions() {
     result.Build();
     resultView->Refresh(false);
     changed = false;
-    saved = false;
-    if (!(actions & NoHistory) && historyFrame != nullptr)
-      historyFrame->AddEntry(documentName, (actions & MarkSaved) != 0, editedDesign);
-    if (actions & MarkSaved) saved = true;
+    if (!(actions & NoHistory))
+      AddHistoryEntry(documentName, (actions & MarkSaved) != 0, editedDesign, documentPath);
+    if (actions & MarkSaved) {
+      savedDesign = editedDesign;
+      RefreshSavedFlag();
+    }
     if ((actions & (PlayIfBuilt | Play)) && result.pcmSize != 0) result.Play(1.0);
   } else if ((actions & Play) && result.pcmSize != 0) {
     result.Play(1.0);
@@ -255,9 +293,11 @@ void MainFrame::UpdateWindowMenuChecks() {
 
 void MainFrame::IdlePass() {
   SyncDesign();
+  RecordUndoStep();
   UpdateTitle();
   if (autoBuildCheck->GetValue()) pendingActions |= BuildIfChanged | PlayIfBuilt;
   ProcessPendingActions();
+  KeepRecovery();
   UpdateWindowMenuChecks();
 }
 
@@ -297,7 +337,7 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
     if (buildSamplesPerSecond == kRates[i]) rateChoice = i;
 
   BuildQualityDialog dialog(this, channelChoice, bitChoice, rateChoice);
-  if (dialog.ShowModal() == wxID_OK) {
+  if (ShowModalBox(dialog) == wxID_OK) {
     // The selectors are read-only, so each reports one of its entries.
     const int channel = dialog.GetChannelChoice();
     const int bits = dialog.GetBitChoice();

@@ -16,13 +16,14 @@
 
 #include "app/SettingsFile.h"
 #include "app/SettingsLocation.h"
+#include "document/DesignReader.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
 using texts::Tr;
 
-// File commands, the close request, dropped files, the history commands and the settings file.
+// File commands, the close request, dropped files and the settings file.
 
 namespace {
 
@@ -41,26 +42,22 @@ wxString ChosenPath(const wxFileDialog& dialog) {
   return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
-// Reads a design file into a fresh document; false (and an empty reason) when it is not a
+}  // namespace
+
+// Reads a design file into a fresh document; false, with the reason in words, when it is not a
 // readable design.
-bool LoadDesign(const wxString& path, gmxio::GralmixSound& sound) {
-  try {
-    sound.Load(ToDocumentPath(path));
-    return true;
-  } catch (gmxio::KSTREXCEPTION) {
-    return false;
-  } catch (const std::out_of_range&) {
-    return false;
-  }
+bool MainFrame::LoadDesign(const wxString& path, gmxio::GralmixSound& sound, wxString& reason) {
+  std::string why;
+  if (gmxio::DesignReader::Load(ToDocumentPath(path), sound, why)) return true;
+  reason = wxString::FromUTF8(why);
+  return false;
 }
 
-wxString FileNameOf(const wxString& path) {
+wxString MainFrame::FileNameOf(const wxString& path) {
   wxString folder, base, extension;
   wxFileName::SplitPath(path, &folder, &base, &extension);
   return extension.empty() ? base : base + "." + extension;
 }
-
-}  // namespace
 
 bool MainFrame::IsUntitledName(const wxString& name, wxString* captured) {
   static const std::wregex pattern(texts::kUntitledPattern, std::regex::ECMAScript);
@@ -89,11 +86,18 @@ wxString MainFrame::ProposedWaveFileName(const wxString& documentName) {
 int MainFrame::AskSaveQuestion() {
   wxMessageDialog question(this, Tr(texts::kMessageSaveChanges), texts::kSaveQuestionCaption,
                            wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION | wxCENTRE);
-  return question.ShowModal();
+  return ShowModalBox(question);
+}
+
+int MainFrame::ShowModalBox(wxDialog& dialog) {
+  ++openModalBoxes;
+  const int answer = dialog.ShowModal();
+  --openModalBoxes;
+  return answer;
 }
 
 bool MainFrame::AskSaveChanges() {
-  if (saved) return true;
+  if (!IsDesignUnsaved()) return true;
   switch (AskSaveQuestion()) {
     case wxID_YES:
       return SaveDesign();
@@ -109,38 +113,46 @@ void MainFrame::ReportWriteFailure(const gmxio::FileResult& failure) {
   const std::string reason = failure.message();
   if (!reason.empty()) message += "\n" + wxString::FromUTF8(reason);
   wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
-  box.ShowModal();
+  ShowModalBox(box);
+}
+
+void MainFrame::ReportReadFailure(const wxString& reason) {
+  wxString message = Tr(texts::kMessageReadFailure);
+  if (!reason.empty()) message += "\n" + reason;
+  wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
+  ShowModalBox(box);
 }
 
 bool MainFrame::OpenDesignFile(const wxString& path) {
   gmxio::GralmixSound::Stop();
   gmxio::GralmixSound loaded;
-  if (!LoadDesign(path, loaded)) {
-    wxMessageDialog box(this, Tr(texts::kMessageReadFailure), Tr(texts::kCaptionError),
-                        wxOK | wxICON_INFORMATION);
-    box.ShowModal();
+  wxString reason;
+  if (!LoadDesign(path, loaded, reason)) {
+    ReportReadFailure(reason);
     return false;
   }
-  ResetDesign();
   LoadDesignToControls(loaded);
+  savedDesign = editedDesign;  // what the file holds, as the fields show it
+  RefreshSavedFlag();
+  wxFileName full(path);
+  full.MakeAbsolute();
   wxString folder, base, extension;
   wxFileName::SplitPath(path, &folder, &base, &extension);
   documentName = base + "." + extension;
+  documentPath = full.GetFullPath();
   workFolder = folder;
+  BeginNewDesign();
   pendingActions = ForceBuild | MarkSaved;
   return true;
 }
 
 bool MainFrame::SaveDesign() {
   if (IsUntitledName(documentName)) return SaveDesignAs();
-  const wxString path = wxFileName(workFolder, documentName).GetFullPath();
-  if (const gmxio::FileResult written = editedDesign.Save(ToDocumentPath(path)); !written) {
-    ReportWriteFailure(written);
-    return false;
-  }
-  saved = true;
-  if (historyFrame != nullptr) historyFrame->AddEntry(documentName, true, editedDesign);
-  return true;
+  // The file the design came from or was saved to; a name without one (none is made today) goes
+  // to the working folder.
+  const wxString path =
+      documentPath.empty() ? wxFileName(workFolder, documentName).GetFullPath() : documentPath;
+  return WriteDesignTo(path);
 }
 
 bool MainFrame::SaveDesignAs() {
@@ -148,18 +160,29 @@ bool MainFrame::SaveDesignAs() {
                       ProposedDesignFileName(documentName), texts::kDesignFilter,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
-  if (dialog.ShowModal() != wxID_OK) return false;
+  if (ShowModalBox(dialog) != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
+  if (!WriteDesignTo(path)) return false;
+  wxString folder;
+  wxFileName::SplitPath(path, &folder, nullptr, nullptr);
+  workFolder = folder;
+  return true;
+}
+
+bool MainFrame::WriteDesignTo(const wxString& path) {
+  SyncDesign();  // the design in the fields, even before an idle pass has taken it over
   if (const gmxio::FileResult written = editedDesign.Save(ToDocumentPath(path)); !written) {
     ReportWriteFailure(written);
     return false;
   }
-  saved = true;
-  wxString folder;
-  wxFileName::SplitPath(path, &folder, nullptr, nullptr);
+  wxFileName full(path);
+  full.MakeAbsolute();
   documentName = FileNameOf(path);
-  workFolder = folder;
-  if (historyFrame != nullptr) historyFrame->AddEntry(documentName, true, editedDesign);
+  documentPath = full.GetFullPath();
+  savedDesign = editedDesign;
+  RefreshSavedFlag();
+  AddHistoryEntry(documentName, true, editedDesign, documentPath);
+  KeepRecovery();
   return true;
 }
 
@@ -168,7 +191,7 @@ bool MainFrame::ExportWave() {
                       ProposedWaveFileName(documentName), texts::kWaveFilter,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                       "filedlg");
-  if (dialog.ShowModal() != wxID_OK) return false;
+  if (ShowModalBox(dialog) != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
   if (const gmxio::FileResult written = result.ExportWav(ToDocumentPath(path)); !written) {
     ReportWriteFailure(written);
@@ -177,44 +200,19 @@ bool MainFrame::ExportWave() {
   return true;
 }
 
-void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles) {
-  wxString skipped;
-  for (const wxString& path : paths) {
-    wxString folder, base, extension;
-    wxFileName::SplitPath(path, &folder, &base, &extension);
-    if (onlyDesignFiles && extension != texts::kDroppedExtension) continue;
-    const wxString name = FileNameOf(path);
-    gmxio::GralmixSound loaded;
-    if (!LoadDesign(path, loaded)) {
-      skipped += "\n" + name;
-      continue;
-    }
-    if (historyFrame != nullptr) historyFrame->AddEntry(name, true, loaded);
-  }
-  if (historyFrame != nullptr) {
-    historyMenuItem->Check(true);
-    historyFrame->Show();
-  }
-  if (!skipped.empty()) {
-    wxMessageDialog box(this, Tr(texts::kMessageReadFailure) + skipped, Tr(texts::kCaptionError),
-                        wxOK | wxICON_INFORMATION);
-    box.ShowModal();
-  }
-}
-
 void MainFrame::OnOpen(wxCommandEvent&) {
   if (!AskSaveChanges()) return;
   wxFileDialog dialog(this, Tr(texts::kDialogOpenTitle), workFolder, wxEmptyString,
                       texts::kDesignFilter, wxFD_OPEN | wxFD_CHANGE_DIR, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
-  if (dialog.ShowModal() == wxID_OK) OpenDesignFile(ChosenPath(dialog));
+  if (ShowModalBox(dialog) == wxID_OK) OpenDesignFile(ChosenPath(dialog));
 }
 
 void MainFrame::OnMultiOpen(wxCommandEvent&) {
   wxFileDialog dialog(this, Tr(texts::kDialogOpenTitle), workFolder, wxEmptyString,
                       texts::kDesignFilter, wxFD_OPEN | wxFD_MULTIPLE, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
-  if (dialog.ShowModal() != wxID_OK) return;
+  if (ShowModalBox(dialog) != wxID_OK) return;
   wxArrayString paths;
   dialog.GetPaths(paths);
   AddDesignFilesToHistory(paths, false);
@@ -240,12 +238,8 @@ void MainFrame::OnExit(wxCommandEvent&) {
   Close();
 }
 
-void MainFrame::OnEraseHistory(wxCommandEvent&) {
-  if (historyFrame != nullptr) historyFrame->EraseHistory();
-}
-
 void MainFrame::OnClose(wxCloseEvent& event) {
-  if (!saved) {
+  if (IsDesignUnsaved()) {
     const int answer = AskSaveQuestion();
     const bool go = answer == wxID_NO || (answer == wxID_YES && SaveDesignAs());
     if (!go && event.CanVeto()) {
@@ -258,7 +252,22 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
+void MainFrame::AcceptDropsEverywhere(wxWindow* window) {
+  // The toolkit gives a drop to the innermost window that accepts it (the fields and selectors
+  // take text drops of their own), and a drop event does not travel up: every window accepts
+  // files and hands them here.
+  window->DragAcceptFiles(true);
+  if (window != this) window->Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
+  for (wxWindow* child : window->GetChildren())
+    if (!child->IsTopLevel()) AcceptDropsEverywhere(child);
+  // The menu bar is not always among the frame's children.
+  if (window == this && GetMenuBar() != nullptr && !GetChildren().Find(GetMenuBar()))
+    AcceptDropsEverywhere(GetMenuBar());
+}
+
 void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
+  // A drop while a box of this window waits for an answer would change the design under it.
+  if (IsModalBoxOpen()) return;
   const int count = event.GetNumberOfFiles();
   const wxString* files = event.GetFiles();
   if (count <= 0 || files == nullptr) return;
@@ -272,24 +281,6 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
   wxArrayString paths;
   for (int i = 0; i < count; ++i) paths.Add(files[i]);
   AddDesignFilesToHistory(paths, true);
-}
-
-void MainFrame::RecallHistoryEntry(wxListEvent& event) {
-  if (historyFrame == nullptr) return;
-  const HistoryData* entry = historyFrame->EntryOfRow(event.GetIndex());
-  if (entry == nullptr) return;
-  if (entry->name == documentName) {
-    LoadDesignToControls(entry->sound);
-    pendingActions = Play | NoHistory;
-    return;
-  }
-  // The question may save, which adds an entry; the entry stays valid (a deque only grows at
-  // its end), but keep a copy to be safe from an erase.
-  const HistoryData recalled = *entry;
-  if (!AskSaveChanges()) return;
-  LoadDesignToControls(recalled.sound);
-  pendingActions = ForceBuild | PlayIfBuilt | NoHistory | (recalled.saved ? MarkSaved : 0u);
-  documentName = recalled.name;
 }
 
 // Settings file.

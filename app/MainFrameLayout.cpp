@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <wx/accel.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -99,6 +100,9 @@ wxMenuBar* MainFrame::BuildMenuBar() {
   file->Append(wxID_EXIT, label(texts::kMenuExit), wxEmptyString, wxITEM_NORMAL);
 
   auto* edit = new wxMenu;
+  undoMenuItem = edit->Append(wxID_UNDO, label(texts::kMenuUndo), wxEmptyString, wxITEM_NORMAL);
+  redoMenuItem = edit->Append(wxID_REDO, label(texts::kMenuRedo), wxEmptyString, wxITEM_NORMAL);
+  edit->AppendSeparator();
   edit->Append(ctlid::kLayerCopy, label(texts::kMenuLayerCopy), wxEmptyString, wxITEM_NORMAL);
   edit->Append(ctlid::kLayerPaste, label(texts::kMenuLayerPaste), wxEmptyString, wxITEM_NORMAL);
   edit->AppendSeparator();
@@ -305,6 +309,12 @@ void MainFrame::BindControlRanges() {
   Bind(wxEVT_BUTTON, &MainFrame::GenerateCategoryDesign, this, ctlid::kRandomCategoryBase,
        ctlid::kRandomCategoryRangeLast);
   Bind(wxEVT_BUTTON, &MainFrame::MutateDesign, this, ctlid::kRandomMutate);
+  Bind(wxEVT_MENU, &MainFrame::OnUndo, this, wxID_UNDO);
+  Bind(wxEVT_MENU, &MainFrame::OnRedo, this, wxID_REDO);
+  // Ctrl+Y redoes too; the menu shows Ctrl+Shift+Z.
+  wxAcceleratorEntry redo(wxACCEL_CTRL, 'Y', wxID_REDO);
+  SetAcceleratorTable(wxAcceleratorTable(1, &redo));
+  TrackTyping();
 }
 
 void MainFrame::SetTabImage(int layer, bool on) {

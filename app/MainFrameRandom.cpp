@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -43,37 +44,39 @@ using Limits = noise::DesignLimits;
 
 // Random generation and the version information dialog.
 
-// Random values into the controls of the switched-on layers, for the parts whose option boxes
-// are ticked. The fields limit and round what they are given, and setting them sends no event:
-// the next idle pass reads the new design.
+// Random values for the switched-on layers, for the parts whose option boxes are ticked, shown as
+// one design: the fields limit and round what they are given, and everything else stays as it is.
 void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
   if (randomFrame == nullptr) return;
+  gmxio::GralmixSound design;
+  ReadAllFieldsFromControls(design);
   for (int layer = 0; layer < kLayers; ++layer) {
-    if (!layerEnableChecks[layer]->GetValue()) continue;  // draws nothing
+    if (!design.layerEnabled[layer]) continue;  // draws nothing
+    gmxio::SoundLayer& target = design.layers[layer];
     for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
       if (!randomFrame->IsOptionTicked(RandomFrame::kMain + j)) continue;
-      const int k = 3 * layer + j;
-      const std::uint32_t type =
-          (NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount;
-      waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[type]);
-      reverseChecks[k]->SetValue((NextRandom(randomState) & 1u) == 1u);
-      volumeFields[k]->SetValue(NextUnitRandom(randomState) * Limits::kMaxVolume);
-      offsetFields[k]->SetValue(NextUnitRandom(randomState) * Limits::kMaxOffset);
-      SetFrequencyField(k, NextUnitRandom(randomState) * Limits::kMaxFrequency);
+      gmxio::SoundOscillator& oscillator = target.Oscillator(j);
+      const MiniSpinCtrlDouble* frequencyField = frequencyFields[3 * layer + j];
+      oscillator.type =
+          static_cast<int>((NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount);
+      oscillator.reverse = (NextRandom(randomState) & 1u) == 1u;
+      oscillator.volume = NextUnitRandom(randomState) * Limits::kMaxVolume;
+      oscillator.offset = NextUnitRandom(randomState) * Limits::kMaxOffset;
+      oscillator.frequency = std::clamp(NextUnitRandom(randomState) * Limits::kMaxFrequency,
+                                        frequencyField->GetMin(), frequencyField->GetMax());
     }
     if (randomFrame->IsOptionTicked(RandomFrame::kEnvelope)) {
       for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
-        const int e = 3 * layer + p;
-        envelopeLevelFields[e]->SetValue(
-            static_cast<int>(NextUnitRandom(randomState) * Limits::kMaxEnvelopeLevel));
-        envelopeTimeFields[e]->SetValue(NextUnitRandom(randomState) * Limits::kMaxEnvelopeSeconds);
+        target.points[p].level =
+            static_cast<int>(NextUnitRandom(randomState) * Limits::kMaxEnvelopeLevel);
+        target.points[p].time = NextUnitRandom(randomState) * Limits::kMaxEnvelopeSeconds;
       }
     }
-    UpdateEnvelopeView(layer);
     if (randomFrame->IsOptionTicked(RandomFrame::kPan))
-      panFields[layer]->SetValue(static_cast<int>(
-          NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan));
+      target.pan = static_cast<int>(
+          NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan);
   }
+  ShowDesign(design);
 }
 
 void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
@@ -83,18 +86,18 @@ void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
   gmxio::GralmixSound design;
   gmxio::SoundGenerator(starterRandom.NextBits())
       .Generate(static_cast<gmxio::SoundCategory>(category), design);
-  LoadDesignToControls(design);
+  ShowDesign(design);
 }
 
 void MainFrame::MutateDesign(wxCommandEvent&) {
   if (randomFrame == nullptr) return;
   gmxio::GralmixSound design;
-  ReadDesignFromControls(design);
+  ReadAllFieldsFromControls(design);
   gmxio::DesignVariation(randomFrame->MutateAmount(), starterRandom.NextBits()).Apply(design);
-  LoadDesignToControls(design);
+  ShowDesign(design);
 }
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {
   VersionInformationDialog dialog(this);
-  dialog.ShowModal();
+  ShowModalBox(dialog);
 }

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <stdexcept>
-
+#include "document/DesignReader.h"
 #include "document/FileBytes.h"
 
 namespace kestrune_cli {
@@ -14,25 +13,9 @@ bool DesignFile::Load(const std::string& path, gmxio::GralmixSound& sound, std::
       path == "-" ? gmxio::FileBytes::ReadDescriptor(STDIN_FILENO,
                                                      gmxio::GralmixSound::kMaxDesignFileSize, bytes)
                   : gmxio::GralmixSound::ReadFile(path, bytes);
-  if (read.error() == gmxio::FileResult::TooLarge().error()) {
-    reason = "not a design file (larger than 1 MiB)";
-    return false;
-  }
-  if (!read) {
-    reason = "cannot read the file (" + read.message() + ")";
-    return false;
-  }
-  try {
-    sound.Read(bytes);
-    return true;
-  } catch (gmxio::KSTREXCEPTION code) {
-    reason = code == gmxio::KSTREXCEPTION_OUT_OF_RANGE ? "a count or type out of range"
-                                                       : "not a design file";
-  } catch (const std::out_of_range&) {
-    reason = "the file ends inside a value";
-  }
-  return false;
+  return gmxio::DesignReader::Parse(read, bytes, sound, reason);
 }
+
 std::string DesignFile::BuildFailure(const gmxio::GralmixSound& sound) {
   if (static_cast<unsigned>(sound.version) >
       static_cast<unsigned>(gmxio::GralmixSound::kCurrentVersion)) {

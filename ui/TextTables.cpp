@@ -39,6 +39,8 @@ const BilingualText kMenuSaveAs = {
 const BilingualText kMenuExport = {{L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"}};
 const BilingualText kMenuNew = {{L"&New\tCtrl+N", L"新規作成(&N)\tCtrl+N"}};
 const BilingualText kMenuExit = {{L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"}};
+const BilingualText kMenuUndo = {{L"&Undo\tCtrl+Z", L"元に戻す(&U)\tCtrl+Z"}};
+const BilingualText kMenuRedo = {{L"Re&do\tCtrl+Shift+Z", L"やり直し(&D)\tCtrl+Shift+Z"}};
 const BilingualText kMenuLayerCopy = {{L"&Layer Copy", L"レイヤーコピー(&C)"}};
 const BilingualText kMenuLayerPaste = {{L"&Layer Paste", L"レイヤー貼り付け(&P)"}};
 const BilingualText kMenuRandom = {{L"&Random", L"ランダム(&R)"}};
@@ -79,6 +81,10 @@ const BilingualText kMessageReadFailure = {
 const BilingualText kMessageWriteFailure = {
     {L"Failed to write the file.", L"ファイルの書き込みに失敗しました。"}};
 const BilingualText kCaptionError = {{L"Error", L"エラー"}};
+const BilingualText kMessageRecover = {
+    {L"Kestrune did not end normally last time. Bring back the design that was being edited?",
+     L"前回Kestruneは正常に終了しませんでした。編集中だった音を復元しますか？"}};
+const BilingualText kCaptionRecover = {{L"Recovery", L"復元"}};
 const BilingualText kUntitled = {{L"untitled", L"無題"}};
 const BilingualText kTitleUnsaved = {{L"(unsaved)", L"(未保存)"}};
 

@@ -37,6 +37,8 @@ extern const BilingualText kMenuSaveAs;
 extern const BilingualText kMenuExport;
 extern const BilingualText kMenuNew;
 extern const BilingualText kMenuExit;
+extern const BilingualText kMenuUndo;
+extern const BilingualText kMenuRedo;
 extern const BilingualText kMenuLayerCopy;
 extern const BilingualText kMenuLayerPaste;
 extern const BilingualText kMenuRandom;
@@ -73,6 +75,10 @@ extern const BilingualText kMessageSaveChanges;
 extern const BilingualText kMessageReadFailure;
 extern const BilingualText kMessageWriteFailure;  // followed by the reason the system gave
 extern const BilingualText kCaptionError;
+// The offer after a start that found the design of a program which ended without cleaning up;
+// the design's name follows on a line of its own.
+extern const BilingualText kMessageRecover;
+extern const BilingualText kCaptionRecover;
 extern const BilingualText kUntitled;      // base of the names of new designs
 extern const BilingualText kTitleUnsaved;  // appended to the name of an unsaved design
 

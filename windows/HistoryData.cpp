@@ -5,8 +5,9 @@
 #include "ui/TextTables.h"
 
 // The document's copy constructor copies the design and the quality and leaves the image out.
-HistoryData::HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document)
-    : sound(document), name(name), saved(saved) {
+HistoryData::HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document,
+                         const wxString& path)
+    : sound(document), name(name), path(path), saved(saved) {
   const wxDateTime now = wxDateTime::Now();
   time =
       wxString::Format(texts::kHistoryTimeFormat, now.GetHour(), now.GetMinute(), now.GetSecond());

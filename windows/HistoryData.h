@@ -11,11 +11,13 @@
 class HistoryData {
  public:
   // Copies the document's design and quality, without its built image; reads the local clock.
-  HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document);
+  HistoryData(const wxString& name, bool saved, const gmxio::GralmixSound& document,
+              const wxString& path = wxString());
   virtual ~HistoryData();
 
   gmxio::GralmixSound sound;  // never holds a built image
   wxString time;              // "hh:mm:ss", local time of the entry
   wxString name;              // a document name or a file name
+  wxString path;              // the full path of the file it came from or was saved to, or empty
   bool saved;                 // the entry stands for a design as saved in or read from a file
 };

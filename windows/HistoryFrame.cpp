@@ -49,9 +49,10 @@ std::vector<int> HistoryFrame::GetColumnWidths() const {
   return widths;
 }
 
-void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document) {
+void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document,
+                            const wxString& path) {
   const long id = static_cast<long>(entries.size());
-  entries.emplace_back(name, saved, document);
+  entries.emplace_back(name, saved, document, path);
   const HistoryData& entry = entries.back();
 
   // The rows are sorted by identifier, largest first, and a new identifier is larger than

@@ -27,11 +27,11 @@ class HistoryFrame : public wxFrame {
   std::vector<int> GetColumnWidths() const;
 
   // Appends an entry (a copy of the document's design and quality, the name and
-  // the saved mark, stamped with the local time) and shows it as the top row,
-  // with no row selected and the top row focused. The entry at position i has
-  // the identifier i, which its row carries as item data. Takes the same time
-  // however many entries there are.
-  void AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document);
+  // the saved mark and the file's full path, stamped with the local time) and shows it as the top
+  // row, with no row selected and the top row focused. The entry at position i has the identifier
+  // i, which its row carries as item data. Takes the same time however many entries there are.
+  void AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document,
+                const wxString& path = wxString());
   // Removes every entry and row; the next entry has the identifier 0 again.
   void EraseHistory();
   // The entry a row shows, or nullptr when its item data names no entry.

@@ -6,9 +6,17 @@
 //                           Auto Build+Play: the candidate is taken over, the
 //                           oscillator's and the layer's previews and the result
 //                           are rebuilt, and the result is played (goal: at
-//                           most 50 ms).
+//                           most 50 ms);
+//   BM_UndoToScreen       - Edit > Undo (and Redo) of a frequency step on that
+//                           design: fields, the changed previews rebuilt and every
+//                           view repainted (goal: within one frame, 16 ms);
+//   BM_UndoStepsMemory    - 100,000 undo steps of a four-layer design, each
+//                           changing one layer, in the undo history alone; the
+//                           counter MB is what the heap grew by (goal: under 50 MB).
 // Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_edit_bench
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +30,7 @@
 #include "bench/gui/BusyDesign.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "document/SoundSharedState.h"
+#include "document/UndoHistory.h"
 #include "windows/HistoryFrame.h"
 
 namespace {
@@ -72,6 +81,47 @@ void BM_EditToPlay(benchmark::State& state) {
   DestroyFrame(frame);
 }
 BENCHMARK(BM_EditToPlay)->Unit(benchmark::kMillisecond);
+
+void BM_UndoToScreen(benchmark::State& state) {
+  MainFrame* frame = MakeFrame(false);
+  frame->Show();
+  frame->frequencyFields[3]->SetValue(880.5);
+  frame->IdlePass();  // the step to undo and redo
+  if (!frame->undo.CanUndo()) state.SkipWithError("no step recorded");
+  const std::size_t states = frame->undo.StateCount();
+  bool back = false;
+  for (auto _ : state) {
+    back = !back;
+    if (back)
+      frame->UndoEdit();
+    else
+      frame->RedoEdit();
+    frame->Update();  // the views repaint now, not at the next paint event
+  }
+  if (frame->undo.StateCount() != states) state.SkipWithError("undo made new steps");
+  DestroyFrame(frame);
+}
+BENCHMARK(BM_UndoToScreen)->Unit(benchmark::kMillisecond);
+
+void BM_UndoStepsMemory(benchmark::State& state) {
+  constexpr int kSteps = 100000;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    gmxio::UndoHistory history;
+    gmxio::GralmixSound design = bench::BusyDesign();
+    history.Reset(design);
+    for (int step = 1; step < kSteps; ++step) {
+      gmxio::SoundLayer& layer = design.layers[step % 4];
+      layer.main.frequency = 20.0 + step * 0.1;
+      history.Record(design);
+    }
+    const double grown = static_cast<double>(mallinfo2().uordblks - before);
+    state.counters["MB"] = grown / (1024.0 * 1024.0);
+    state.counters["states"] = static_cast<double>(history.StateCount());
+    if (grown >= 50.0 * 1024 * 1024) state.SkipWithError("100,000 steps take 50 MB or more");
+  }
+}
+BENCHMARK(BM_UndoStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -256,6 +258,131 @@ TEST_P(ProgramRunTest, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
     if (entry.path().filename() == "settings.ini")
       written.push_back(entry.path().lexically_relative(folder.path()).parent_path().string());
   EXPECT_EQ(written, std::vector<std::string>{run.settingsFolder});
+}
+
+// The files of the program's crash recovery in a folder, by name, with their content.
+std::vector<std::pair<std::string, std::string>> RecoveryFiles(
+    const std::filesystem::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".kestrune-recovery-", 0) != 0 || entry.path().extension() != ".recovery")
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    found.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  return found;
+}
+
+std::string WindowName(Display* display, Window window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr)
+    name.assign(reinterpret_cast<char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
+// Waits until the condition holds, checking every 100 ms, or the limit passes.
+template <class Condition>
+bool WaitFor(Condition condition, Clock::duration limit) {
+  const auto end = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+pid_t StartProgramIn(const std::filesystem::path& folder) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execl(KESTRUNE_PROGRAM, KESTRUNE_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Focuses a window and types keys through the display's test extension, as a user would.
+void TypeInto(Window window, const std::string& keys) {
+  const std::string command = "xdotool windowfocus --sync " + std::to_string(window) +
+                              " key --delay 50 " + keys + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(ProgramCrashTest, AKilledProgramsEditIsOfferedAtTheNextStartAndComesBackUnsaved) {
+  XSetErrorHandler(IgnoreVanishedWindows);
+  DisplayPtr display(XOpenDisplay(nullptr));
+  ASSERT_NE(display, nullptr);
+  TempFolder folder;
+
+  // First run: an edit, kept by the program, then a kill that leaves no chance to clean up. The
+  // edit comes from the keyboard, as a user's would: Down on the control that has the focus, then
+  // Tab to the next one, until the design changed (the first control where Down edits is layer
+  // 1's wave type selector: it chooses "Sine" and switches the layer on). Where the focus starts
+  // depends on when the window takes it, so the test does not count on a number of Tabs.
+  const pid_t first = StartProgramIn(folder.path());
+  ASSERT_NE(first, -1);
+  ChildGuard firstGuard(first);
+  std::vector<Window> windows;
+  ASSERT_TRUE(WaitFor([&] { return !(windows = ShownWindowsOf(display.get(), first)).empty(); },
+                      kStartLimit));
+  bool edited = false;
+  for (int attempt = 0; attempt < 40 && !edited; ++attempt) {
+    TypeInto(windows.front(), "Down");
+    edited =
+        WaitFor([&] { return !RecoveryFiles(folder.path()).empty(); }, std::chrono::seconds(2));
+    if (!edited) TypeInto(windows.front(), "Tab");
+  }
+  std::string shown;
+  for (Window window : ShownWindowsOf(display.get(), first))
+    shown += " \"" + WindowName(display.get(), window) + "\"";
+  ASSERT_TRUE(edited) << "the edit was not kept; windows:" << shown;
+  const auto kept = RecoveryFiles(folder.path());
+  ASSERT_EQ(kept.size(), 1u);
+  kill(first, SIGKILL);
+  int status = 0;
+  waitpid(first, &status, 0);
+  firstGuard.Reaped();
+
+  // Second run: the offer comes over the main window; Yes (its default button) restores.
+  const pid_t second = StartProgramIn(folder.path());
+  ASSERT_NE(second, -1);
+  ChildGuard secondGuard(second);
+  Window offer = 0, main = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window window : ShownWindowsOf(display.get(), second)) {
+          if (WindowName(display.get(), window) == "Recovery")
+            offer = window;
+          else
+            main = window;
+        }
+        return offer != 0 && main != 0;
+      },
+      kStartLimit))
+      << "no recovery offer";
+  TypeInto(offer, "Return");
+  // The second program now keeps the same design under its own name; the old file is gone.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto now = RecoveryFiles(folder.path());
+        return now.size() == 1 && now.front().first != kept.front().first;
+      },
+      kStartLimit));
+  EXPECT_EQ(RecoveryFiles(folder.path()).front().second, kept.front().second);
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowName(display.get(), main) == "<untitled1>(unsaved) - Kestrune"; },
+              kStartLimit))
+      << WindowName(display.get(), main);
 }
 
 // The title's untitled name shows the language: "<untitled1>" or "<無題1>".

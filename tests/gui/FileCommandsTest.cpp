@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -22,13 +23,19 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/weakref.h>
 
 #include "tests/gui/GuiTestSupport.h"
 
 #include "app/KSTRApp.h"
 #include "app/MainFrame.h"
+#include "controls/EnvelopeMonitor.h"
 #include "controls/MiniSpinCtrlDouble.h"
+#include "controls/ResultMonitor.h"
+#include "controls/SoundKeyboard.h"
+#include "controls/WaveformController.h"
+#include "document/DesignRecovery.h"
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
@@ -92,6 +99,22 @@ class MessageAnswer : public wxExpectModalBase<wxMessageDialog, MessageAnswer> {
  private:
   int id_;
   Shown* shown_;
+};
+
+// Answers a message box after running an action while the box is open.
+class MessageAnswerAfter : public wxExpectModalBase<wxMessageDialog, MessageAnswerAfter> {
+ public:
+  MessageAnswerAfter(int id, std::function<void()> action) : id_(id), action_(std::move(action)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog*) const override {
+    action_();
+    return id_;
+  }
+
+ private:
+  int id_;
+  std::function<void()> action_;
 };
 
 std::string Slurp(const std::string& path) {
@@ -165,11 +188,18 @@ class FileCommandsTest : public ::testing::Test {
     Idle();
     ASSERT_FALSE(frame->saved);
   }
-  void Drop(const std::vector<wxString>& paths) {
+  // Files dropped on a window of the main window (the frame itself by default).
+  void Drop(const std::vector<wxString>& paths, wxWindow* target = nullptr) {
     auto* files = new wxString[paths.size()];
     for (std::size_t i = 0; i < paths.size(); ++i) files[i] = paths[i];
     wxDropFilesEvent event(wxEVT_DROP_FILES, static_cast<int>(paths.size()), files);
-    frame->ProcessWindowEvent(event);
+    (target != nullptr ? target : frame.get())->ProcessWindowEvent(event);
+  }
+  // An edit that is not built.
+  void EditWithoutBuilding(int wave) {
+    frame->waveTypeSelectors[0]->SetSelection(wave);
+    frame->layerEnableChecks[0]->SetValue(true);
+    Idle();
   }
   std::string WriteDesign(const std::string& name, const GralmixSound& design) {
     const std::string path = dir + "/" + name;
@@ -208,22 +238,32 @@ TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) 
   Start();
   const GralmixSound design = Design(2, 330.0);
   const std::string good = WriteDesign("bell.gralmix", design);
-  std::vector<std::uint8_t> bytes;
-  GralmixSound(design).Write(bytes);
   std::ofstream(dir + "/notdesign.gralmix") << "this is not a design";
+  // The magic and the version, then a sample count whose first byte says that more follow.
   std::ofstream(dir + "/truncated.gralmix", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size() / 2);
+      << std::string("GRALMIX-\x62\x03\x33\x01\x80", 13);
 
-  for (const char* bad : {"notdesign.gralmix", "truncated.gralmix", "missing.gralmix"}) {
-    SCOPED_TRACE(bad);
+  // The message keeps its text and says why, in the command line's words.
+  const struct {
+    const char* file;
+    const char* message;
+  } bads[] = {
+      {"notdesign.gralmix", "Failed to read the file.\nnot a design file"},
+      {"truncated.gralmix", "Failed to read the file.\nthe file ends inside a value"},
+      {"missing.gralmix",
+       "Failed to read the file.\ncannot read the file (No such file or directory)"},
+  };
+  for (const auto& bad : bads) {
+    SCOPED_TRACE(bad.file);
     EditAndBuild();
     const GralmixSound before = frame->editedDesign;
     const wxString folderBefore = frame->workFolder;
     Shown shown;
     wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_NO, nullptr),
-                  FileAnswer(dir + "/" + bad, wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
+                  FileAnswer(dir + "/" + bad.file, wxID_OK, nullptr),
+                  MessageAnswer(wxID_OK, &shown));
     EXPECT_EQ(shown.title, "Error");
-    EXPECT_EQ(shown.text, "Failed to read the file.");
+    EXPECT_EQ(shown.text, bad.message);
     Idle();
     EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, before));
     EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
@@ -320,8 +360,8 @@ TEST_F(FileCommandsTest, AWriteThatFailsIsReportedAndLeavesTheDesignUnsavedAndTh
     EXPECT_EQ(Slurp(path), old);
   }
 
-  // A folder that is gone.
-  frame->workFolder = wxString(dir + "/gone");
+  // The design's file in a folder that is gone.
+  frame->documentPath = wxString(dir + "/gone/bell.gralmix");
   Shown shown;
   wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), MessageAnswer(wxID_OK, &shown));
   EXPECT_TRUE(shown.text.StartsWith("Failed to write the file."));
@@ -422,7 +462,8 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
       {{dir + "/notes.txt", upper}, {}, ""},
       {{three, dir + "/broken.gralmix", dir + "/missing.gralmix", one},
        {"4 *one.gralmix", "3 *three.gralmix"},
-       "Failed to read the file.\nbroken.gralmix\nmissing.gralmix"},
+       "Failed to read the file.\nbroken.gralmix: not a design file\nmissing.gralmix: cannot read "
+       "the file (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.front().utf8_string());
@@ -714,5 +755,201 @@ TEST_F(FileCommandsTest, AWindowClosedMaximizedOpensMaximizedWithItsNormalPlacem
   EXPECT_NE(text.find("maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n"), std::string::npos)
       << text;
 }
+
+TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSaysSo) {
+  Start();
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(1))));
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
+  // An edit that no build has seen.
+  frame->frequencyFields[0]->SetValue(300.0);
+  Idle();
+  EXPECT_EQ(frame->result.layers[0].main.frequency, 440.0);  // not built
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
+  // Each way of leaving the design asks; Cancel keeps it.
+  const std::string other = WriteDesign("other.gralmix", Design(2));
+  Shown shown;
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_CANCEL, &shown));
+  EXPECT_EQ(shown.text, "The parameters have been changed. Save?");
+  wxTEST_DIALOG(Drop({wxString(other)}), MessageAnswer(wxID_CANCEL, nullptr));
+  wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_CANCEL, nullptr));
+  wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_CANCEL, nullptr));
+  guitest::ProcessPendingEvents();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_DOUBLE_EQ(frame->frequencyFields[0]->GetValue(), 300.0);
+  // The edit taken back, even without an idle pass: the design is the saved one again.
+  frame->frequencyFields[0]->SetValue(440.0);
+  Menu(wxID_NEW);  // no question
+  EXPECT_EQ(frame->documentName, "<untitled2>");
+  Idle();
+  EXPECT_EQ(frame->GetTitle(), "<untitled2> - Kestrune");
+}
+
+TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
+  std::filesystem::create_directory(dir + "/A");
+  std::filesystem::create_directory(dir + "/B");
+  const std::string a = WriteDesign("A/coin.gralmix", Design(1, 100.0));
+  const std::string b = WriteDesign("B/coin.gralmix", Design(2, 200.0));
+  const std::string aBytes = Slurp(a);
+  Start();
+  wxArrayString fromB;
+  fromB.Add(wxString(b));
+  frame->AddDesignFilesToHistory(fromB, false);  // entry 0: B's coin
+  ASSERT_TRUE(frame->OpenDesignFile(a));         // entry 1 at the build: A's coin
+  Idle();
+  EXPECT_EQ(frame->workFolder, dir + "/A");
+  // The same name from another folder is another document: it becomes the design and its file.
+  SelectEntry(0);
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(2, 200.0)));
+  EXPECT_EQ(frame->GetTitle(), "coin.gralmix - Kestrune");
+  frame->frequencyFields[0]->SetValue(250.0);
+  Idle();
+  ASSERT_TRUE(frame->SaveDesign());
+  EXPECT_EQ(Slurp(a), aBytes);
+  GralmixSound reread;
+  reread.Load(b);
+  EXPECT_EQ(reread.layers[0].main.frequency, 250.0);
+  EXPECT_EQ(frame->workFolder, dir + "/A");  // Save does not move the working folder
+  EXPECT_EQ(frame->historyFrame->entries.back().path, wxString(b));
+
+  // An entry of an untitled design stays untitled: Save asks for a name.
+  Menu(wxID_NEW);
+  EditAndBuild(3);
+  const long untitled = static_cast<long>(HistorySize()) - 1;
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_NO, nullptr));
+  SelectEntry(1);  // A's coin, saved: no question
+  Idle();
+  SelectEntry(untitled);
+  Idle();
+  EXPECT_EQ(frame->documentName, "<untitled2>");
+  Shown shown;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), FileAnswer("", wxID_CANCEL, &shown));
+  EXPECT_EQ(shown.title, "Save");
+  EXPECT_EQ(Slurp(a), aBytes);
+}
+
+TEST_F(FileCommandsTest, ARecalledEntryThatWasSavedStaysSavedAndAnUnsavedOneStaysUnsaved) {
+  Start();
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(2))));
+  Idle();           // entry 0: *bell.gralmix
+  EditAndBuild(5);  // entry 1: bell.gralmix, unsaved
+  wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_NO, nullptr));
+  Idle();
+  const struct {
+    long entry;
+    const char* title;
+    bool saved;
+  } cases[] = {
+      {0, "bell.gralmix - Kestrune", true},
+      {1, "bell.gralmix(unsaved) - Kestrune", false},
+      {0, "bell.gralmix - Kestrune", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    // No row selected, so that selecting the entry's row is a new selection.
+    for (long row = 0; row < frame->historyFrame->list->GetItemCount(); ++row)
+      frame->historyFrame->list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    SelectEntry(c.entry);  // the first from a saved design, then the same document: no question
+    Idle();
+    Idle();
+    EXPECT_EQ(frame->GetTitle(), c.title);
+    EXPECT_EQ(frame->saved, c.saved);
+  }
+  Menu(wxID_NEW);  // the saved entry's design: no question
+  EXPECT_EQ(frame->documentName, "<untitled3>");
+}
+
+TEST_F(FileCommandsTest, FilesDroppedAnywhereOnTheWindowOpenButNotUnderAnOpenBox) {
+  Start();
+  const std::string bell = WriteDesign("bell.gralmix", Design(2));
+  wxWindow* targets[] = {frame->frequencyFields[4],
+                         frame->waveTypeSelectors[3],
+                         frame->notebook,
+                         frame->GetMenuBar(),
+                         frame->waveformViews[0],
+                         frame->envelopeViews[1],
+                         frame->resultView,
+                         frame->keyboard,
+                         frame->layerEnableChecks[2],
+                         frame->lengthField};
+  for (wxWindow* target : targets) {
+    SCOPED_TRACE(target->GetName().utf8_string());
+    frame->StartUntitledDesign();
+    Idle();
+    Drop({wxString(bell)}, target);
+    EXPECT_EQ(frame->documentName, "bell.gralmix");
+  }
+
+  // A drop while the save question is open does nothing: Cancel leaves everything as it was.
+  const std::string other = WriteDesign("other.gralmix", Design(3));
+  EditAndBuild(4);
+  const std::size_t entries = HistorySize();
+  wxTEST_DIALOG(Drop({wxString(other)}, frame->volumeFields[0]),
+                MessageAnswerAfter(wxID_CANCEL, [&] {
+                  Drop({wxString(other)});
+                  Drop({wxString(other), wxString(bell)}, frame->notebook);
+                }));
+  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_EQ(frame->layerEnableChecks[2]->GetValue(), false);
+  EXPECT_EQ(HistorySize(), entries);
+  EXPECT_FALSE(frame->historyFrame->IsShown());  // the drop of two files did not happen either
+}
+
+// A design left behind by a program that was killed: what a start offers and does.
+class RecoveryOfferTest : public FileCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecoveryOfferTest, YesBringsTheDesignBackUnsavedAndNoDiscardsIt) {
+  guitest::ScopedLanguage language(GetParam());
+  const std::string stem = dir + "/.kestrune-recovery-1-0";
+  const auto leave = [&] {
+    std::ofstream(stem + ".lock");
+    const std::vector<std::uint8_t> bytes = gmxio::DesignRecovery::Encode(
+        {Design(3, 330.0), "bell.gralmix", dir + "/sub/bell.gralmix"});
+    std::ofstream(stem + ".recovery", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  const wxString expectedText = texts::Tr(texts::kMessageRecover) + "\n" + "bell.gralmix";
+
+  // No: the start goes on with a new design, and the file is gone.
+  leave();
+  Shown shown;
+  Start();
+  wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_NO, &shown));
+  EXPECT_EQ(shown.text, expectedText);
+  EXPECT_EQ(shown.title, texts::Tr(texts::kCaptionRecover));
+  EXPECT_EQ(frame->documentName,
+            wxString::Format(texts::kUntitledNameFormat, texts::Tr(texts::kUntitled), 1));
+  EXPECT_FALSE(std::filesystem::exists(stem + ".recovery"));
+  EXPECT_FALSE(std::filesystem::exists(stem + ".lock"));
+  frame->Destroy();
+  guitest::ProcessPendingEvents();
+
+  // Yes: the design, its name and its file come back, unsaved, and this program keeps it now.
+  leave();
+  Start();
+  wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_YES, nullptr));
+  Idle();
+  Idle();
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(3, 330.0)));
+  EXPECT_EQ(frame->GetTitle(), texts::ComposeWindowTitle("bell.gralmix", false));
+  EXPECT_EQ(frame->documentPath, wxString(dir + "/sub/bell.gralmix"));
+  EXPECT_FALSE(std::filesystem::exists(stem + ".recovery"));
+  frame->recovery->Flush();
+  gmxio::DesignRecovery::Snapshot kept;
+  const std::string keptBytes = Slurp(frame->recovery->DataPath());
+  ASSERT_TRUE(gmxio::DesignRecovery::Decode(
+      std::vector<std::uint8_t>(keptBytes.begin(), keptBytes.end()), kept));
+  EXPECT_EQ(kept.name, "bell.gralmix");
+  // Saving it removes the recovery.
+  std::filesystem::create_directory(dir + "/sub");
+  ASSERT_TRUE(frame->SaveDesign());
+  frame->recovery->Flush();
+  EXPECT_FALSE(std::filesystem::exists(frame->recovery->DataPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RecoveryOfferTest,
+                         ::testing::Values(texts::kEnglish, texts::kJapanese));
 
 }  // namespace

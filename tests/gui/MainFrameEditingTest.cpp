@@ -160,9 +160,9 @@ TEST_F(MainFrameEditingTest, FirstPassBuildsTheUntitledDesignSilently) {
   }
 }
 
-// The handler asks for one more pass only when a build left the title behind, so the unsaved
-// mark shows without further input; otherwise it never asks, and the loop does not spin.
-TEST_F(MainFrameEditingTest, IdleHandlerAsksForOneMorePassOnlyAfterABuildChangedTheTitle) {
+// The unsaved mark follows the design, so the pass that takes an edit over and builds it already
+// shows the mark: the handler asks for no further pass, and the loop does not spin.
+TEST_F(MainFrameEditingTest, IdleHandlerShowsTheMarkInTheSamePassAndAsksForNoMore) {
   wxIdleEvent idle;
   frame->ProcessWindowEvent(idle);
   EXPECT_FALSE(idle.MoreRequested());
@@ -170,7 +170,8 @@ TEST_F(MainFrameEditingTest, IdleHandlerAsksForOneMorePassOnlyAfterABuildChanged
   SetAutoBuild(true);
   wxIdleEvent busy;
   frame->ProcessWindowEvent(busy);
-  EXPECT_TRUE(busy.MoreRequested());
+  EXPECT_FALSE(busy.MoreRequested());
+  EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(Plays(), 1);  // the handler ran the whole pass
   wxIdleEvent after;
   frame->ProcessWindowEvent(after);
@@ -187,7 +188,9 @@ TEST_F(MainFrameEditingTest, SineThenBuildPlayThenAutoBuildOnEverySharp) {
 
   Idle();
   EXPECT_TRUE(frame->changed);
-  EXPECT_TRUE(frame->saved);  // nothing built yet
+  // Not built yet, but no longer the design the window started with: unsaved at once.
+  EXPECT_FALSE(frame->saved);
+  EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(Plays(), 0);
   EXPECT_EQ(frame->editedDesign.layers[0].main.type, kSine);
   EXPECT_TRUE(frame->editedDesign.layerEnabled[0]);
@@ -401,19 +404,21 @@ TEST_F(MainFrameEditingTest, PendingActionsCombine) {
   struct Case {
     unsigned actions;
     bool change;
-    bool built, played, entry, savedAfter;
+    bool built, played, entry;
   };
+  // Whether the design is saved follows the design alone, built or not: it is unsaved exactly
+  // when the case changed it.
   const Case cases[] = {
-      {MainFrame::BuildIfChanged, false, false, false, false, true},
-      {MainFrame::BuildIfChanged, true, true, false, true, false},
-      {MainFrame::ForceBuild, false, true, false, true, false},
+      {MainFrame::BuildIfChanged, false, false, false, false},
+      {MainFrame::BuildIfChanged, true, true, false, true},
+      {MainFrame::ForceBuild, false, true, false, true},
       {MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved, false, true, false,
-       false, true},
-      {MainFrame::ForceBuild | MainFrame::MarkSaved, false, true, false, true, true},
+       false},
+      {MainFrame::ForceBuild | MainFrame::MarkSaved, false, true, false, true},
       {MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory, false, true, true,
-       false, false},
-      {MainFrame::PlayIfBuilt, true, false, false, false, true},
-      {MainFrame::Play | MainFrame::NoHistory, false, false, true, false, true},
+       false},
+      {MainFrame::PlayIfBuilt, true, false, false, false},
+      {MainFrame::Play | MainFrame::NoHistory, false, false, true, false},
   };
   double volume = 60.0;
   for (const Case& c : cases) {
@@ -435,7 +440,7 @@ TEST_F(MainFrameEditingTest, PendingActionsCombine) {
     if (c.entry) {
       EXPECT_EQ(frame->historyFrame->entries.back().saved, (c.actions & MainFrame::MarkSaved) != 0);
     }
-    EXPECT_EQ(frame->saved, c.savedAfter);
+    EXPECT_EQ(frame->saved, !c.change);
     EXPECT_EQ(frame->pendingActions, 0u);
   }
 }

@@ -74,7 +74,10 @@ TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
        {wxID_NEW, "&New\tCtrl+N", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {wxID_EXIT, "E&xit\tAlt+F4", wxITEM_NORMAL}},
-      {{6375, "&Layer Copy", wxITEM_NORMAL},
+      {{wxID_UNDO, "&Undo\tCtrl+Z", wxITEM_NORMAL},
+       {wxID_REDO, "Re&do\tCtrl+Shift+Z", wxITEM_NORMAL},
+       {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+       {6375, "&Layer Copy", wxITEM_NORMAL},
        {6376, "&Layer Paste", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {6369, "&Random", wxITEM_CHECK},
@@ -104,6 +107,9 @@ TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
       }
     }
   }
+  // Nothing to undo or redo in a new window.
+  EXPECT_FALSE(bar->FindItem(wxID_UNDO)->IsEnabled());
+  EXPECT_FALSE(bar->FindItem(wxID_REDO)->IsEnabled());
   EXPECT_EQ(frame->randomMenuItem, bar->FindItem(ctlid::kRandom));
   EXPECT_EQ(frame->historyMenuItem, bar->FindItem(ctlid::kHistory));
 }
@@ -114,6 +120,8 @@ TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
   EXPECT_EQ(bar->GetMenuLabel(0), wxString(L"ファイル(&F)"));
   EXPECT_EQ(bar->FindItem(wxID_SAVEAS)->GetItemLabel(),
             wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
+  EXPECT_EQ(bar->FindItem(wxID_UNDO)->GetItemLabel(), wxString(L"元に戻す(&U)\tCtrl+Z"));
+  EXPECT_EQ(bar->FindItem(wxID_REDO)->GetItemLabel(), wxString(L"やり直し(&D)\tCtrl+Shift+Z"));
   EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
   EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
   EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));

@@ -233,4 +233,57 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
   EXPECT_EQ(enableFrame->GetBackgroundColour(), unfocused);
 }
 
+// Ctrl+Z while a number is being typed: the number becomes a step of its own, then it is
+// undone; Ctrl+Y and Ctrl+Shift+Z redo.
+TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
+  frame->waveTypeSelectors[0]->SetSelection(1);
+  frame->layerEnableChecks[0]->SetValue(true);
+  Settle();
+  const std::size_t states = frame->undo.StateCount();
+  MiniSpinCtrlDouble* field = frame->frequencyFields[0];
+  field->SetFocus();
+  Settle();
+  ASSERT_EQ(wxWindow::FindFocus(), field);
+  field->SetSelection(-1, -1);  // the typing replaces the number
+  for (int key : {'1', '2', '3'}) Key(key);
+  Settle();
+  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 123.0);
+  EXPECT_EQ(frame->undo.StateCount(), states);  // still being typed: no step yet
+  auto command = [&](int key, int modifiers, int id) {
+    EXPECT_TRUE(waiter.Await([&] { sim.Char(key, modifiers); },
+                             [id](const wxEvent& event) {
+                               return event.GetEventType() == wxEVT_MENU && event.GetId() == id;
+                             }))
+        << "no menu command " << id;
+  };
+  command('z', wxMOD_CONTROL, wxID_UNDO);
+  EXPECT_EQ(frame->undo.StateCount(), states + 1);
+  EXPECT_DOUBLE_EQ(field->GetValue(), 440.0);
+  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 440.0);
+  command('y', wxMOD_CONTROL, wxID_REDO);
+  EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+  command('z', wxMOD_CONTROL, wxID_UNDO);
+  command('z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO);
+  EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+}
+
+// A drag on a view, however many motions, is one undo step.
+TEST_F(MainFrameViewsTest, AWholeDragOnAViewIsOneUndoStep) {
+  frame->waveTypeSelectors[0]->SetSelection(1);
+  frame->layerEnableChecks[0]->SetValue(true);
+  Settle();
+  const std::size_t states = frame->undo.StateCount();
+  WaveformController* view = frame->waveformViews[0];
+  const int h = view->GetClientSize().y;
+  MoveTo(view, 100, h / 2);
+  Button(true);
+  for (int step = 1; step <= 5; ++step) MoveTo(view, 100 + 5 * step, h / 4);
+  Button(false);
+  Settle();
+  EXPECT_EQ(frame->undo.StateCount(), states + 1);
+  frame->UndoEdit();
+  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 0.0);
+  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 50.0);
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+#include "app/MainFrame.h"
+
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+
+#include "ui/TextTables.h"
+
+// Crash recovery: the design being edited kept beside the settings file, and the offer to bring
+// it back at the next start.
+
+wxString MainFrame::SettingsFolder() const {
+  return settingsFolder;
+}
+
+void MainFrame::KeepRecovery() {
+  if (!recovery) return;
+  if (saved) {
+    // The design is in its file (or is the untouched new design): nothing to recover.
+    if (kept) recovery->Discard();
+    kept = false;
+    return;
+  }
+  if (kept && keptName == documentName && keptPath == documentPath &&
+      gmxio::GralmixSound::SameDesign(keptDesign, editedDesign))
+    return;
+  recovery->Keep({editedDesign, documentName.utf8_string(), documentPath.utf8_string()});
+  keptDesign = editedDesign;
+  keptName = documentName;
+  keptPath = documentPath;
+  kept = true;
+}
+
+void MainFrame::OfferRecovery() {
+  OfferRecoveredDesigns();
+  if (startupFiles.empty()) return;
+  // The event owns the array and deletes it.
+  auto* dropped = new wxString[startupFiles.size()];
+  for (std::size_t i = 0; i < startupFiles.size(); ++i) dropped[i] = startupFiles[i];
+  wxDropFilesEvent event(wxEVT_DROP_FILES, static_cast<int>(startupFiles.size()), dropped);
+  event.SetEventObject(this);
+  startupFiles.Clear();
+  GetEventHandler()->ProcessEvent(event);
+}
+
+void MainFrame::OfferRecoveredDesigns() {
+  const std::string folder = SettingsFolder().utf8_string();
+  // One offer per design left behind; the first Yes ends the offers, the rest wait for a later
+  // start.
+  while (std::unique_ptr<gmxio::DesignRecovery::Orphan> orphan =
+             gmxio::DesignRecovery::FindOrphan(folder)) {
+    const wxString name = wxString::FromUTF8(orphan->snapshot.name);
+    wxMessageDialog question(this, texts::Tr(texts::kMessageRecover) + "\n" + name,
+                             texts::Tr(texts::kCaptionRecover),
+                             wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION | wxCENTRE);
+    const bool bringBack = ShowModalBox(question) == wxID_YES;
+    if (bringBack) {
+      LoadDesignToControls(orphan->snapshot.design);
+      documentName = name;
+      documentPath = wxString::FromUTF8(orphan->snapshot.path);
+      savedDesign.reset();  // no file holds it: unsaved until it is saved
+      RefreshSavedFlag();
+      BeginNewDesign();
+      pendingActions = ForceBuild | NoHistory;
+      KeepRecovery();  // this program keeps it from now on
+    }
+    orphan->Remove();
+    if (bringBack) return;
+  }
+}

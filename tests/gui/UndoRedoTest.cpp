@@ -1,0 +1,216 @@
+// Undo and redo on the real main window: each gesture is one step, whatever brought it; undo and
+// redo show the design exactly as it was, as one edit; the saved state follows the design.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/weakref.h>
+
+#include "tests/gui/GuiTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "controls/EnvelopeMonitor.h"
+#include "controls/EnvelopeMonitorEvent.h"
+#include "controls/MiniSpinCtrl.h"
+#include "controls/MiniSpinCtrlDouble.h"
+#include "controls/WaveformController.h"
+#include "controls/WaveformControllerEvent.h"
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
+#include "ui/ControlIds.h"
+#include "windows/RandomFrame.h"
+
+namespace {
+
+using gmxio::AudioDeviceLog;
+using gmxio::GralmixSound;
+
+class UndoRedoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+    frame = new MainFrame("Kestrune");
+    frame->Show();  // a view captures the pointer only on screen
+    guitest::ProcessPendingEvents();
+    // A layer to work on: a file with Sine on layer 1, opened.
+    GralmixSound design;
+    design.layerEnabled[0] = true;
+    design.layers[0].main = {1, false, 440.0, 50.0, 0.0};
+    ASSERT_TRUE(design.Save(folder.path() + "/bell.gralmix"));
+    ASSERT_TRUE(frame->OpenDesignFile(folder.path() + "/bell.gralmix"));
+    Idle();
+    Idle();
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+  static void Idle() { wxTheApp->ProcessIdle(); }
+  static void Send(wxWindow* source, wxEventType type, int integer = 0) {
+    wxCommandEvent event(type, source->GetId());
+    event.SetEventObject(source);
+    event.SetInt(integer);
+    source->GetEventHandler()->ProcessEvent(event);
+  }
+  void Menu(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+  }
+  bool MenuEnabled(int id) const { return frame->GetMenuBar()->FindItem(id)->IsEnabled(); }
+  // Every field as it stands.
+  GralmixSound Fields() const {
+    GralmixSound fields;
+    frame->ReadAllFieldsFromControls(fields);
+    return fields;
+  }
+  int Plays() const {
+    int plays = 0;
+    for (const auto& call : log.calls) plays += call.kind == AudioDeviceLog::Kind::Write;
+    return plays;
+  }
+
+  guitest::ScopedTempCurrentFolder folder;
+  AudioDeviceLog log;
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(UndoRedoTest, EachGestureIsOneStepThatUndoAndRedoShowExactly) {
+  auto wave = [this] {
+    frame->waveTypeSelectors[1]->SetSelection(3);
+    Send(frame->waveTypeSelectors[1], wxEVT_COMBOBOX, 3);
+  };
+  auto controller = [this](int dx, double value) {
+    WaveformControllerEvent event(frame->waveformViews[0], dx, value);
+    frame->waveformViews[0]->GetEventHandler()->ProcessEvent(event);
+  };
+  auto envelope = [this](int level) {
+    const int levels[3] = {level, 50, 0};
+    const double times[3] = {0.0, 0.25, 0.5};
+    EnvelopeMonitorEvent event(frame->envelopeViews[0], levels, times);
+    frame->envelopeViews[0]->GetEventHandler()->ProcessEvent(event);
+  };
+  auto pan = [this](int value) { Send(frame->envelopeViews[0], EVT_ENVELOPE_PAN, value); };
+  // A drag: the view holds the mouse from press to release, with idle passes between motions.
+  auto drag = [&](std::function<void(int)> motion) {
+    frame->waveformViews[0]->CaptureMouse();
+    for (int i = 1; i <= 4; ++i) {
+      motion(i);
+      Idle();
+    }
+    frame->waveformViews[0]->ReleaseMouse();
+  };
+  const struct {
+    const char* gesture;
+    std::function<void()> act;
+  } gestures[] = {
+      {"typed value", [&] { frame->frequencyFields[0]->SetValue(123.4); }},
+      {"wave type", wave},
+      {"Reverse", [&] { frame->reverseChecks[0]->SetValue(true); }},
+      {"Layer Enable",
+       [&] {
+         frame->layerEnableChecks[2]->SetValue(true);
+         Send(frame->layerEnableChecks[2], wxEVT_CHECKBOX, 1);
+       }},
+      {"frequency button", [&] { Send(frame->FindWindow(ctlid::kSharpBase), wxEVT_BUTTON); }},
+      {"click on a view", [&] { controller(5, -80.0); }},
+      {"drag on a view", [&] { drag([&](int i) { controller(i * 10, 20.0 * i); }); }},
+      {"envelope handle drag", [&] { drag([&](int i) { envelope(10 * i); }); }},
+      {"pan drag", [&] { drag([&](int i) { pan(-20 * i); }); }},
+      {"layer paste",
+       [&] {
+         frame->notebook->SetSelection(0);
+         Menu(ctlid::kLayerCopy);
+         frame->notebook->SetSelection(2);
+         Menu(ctlid::kLayerPaste);
+         frame->notebook->SetSelection(0);
+       }},
+      {"Random",
+       [&] {
+         frame->randomFrame->SetOptionTicked(RandomFrame::kMain, true);
+         wxWindow* button =
+             frame->randomFrame->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
+         Send(button, wxEVT_BUTTON);
+       }},
+      {"length", [&] { frame->lengthField->SetValue(2.5); }},
+  };
+  for (const auto& g : gestures) {
+    SCOPED_TRACE(g.gesture);
+    Idle();
+    const GralmixSound before = Fields();
+    const GralmixSound designBefore = frame->editedDesign;
+    const std::size_t states = frame->undo.StateCount();
+    g.act();
+    Idle();
+    const GralmixSound after = Fields();
+    ASSERT_FALSE(GralmixSound::SameDesign(after, before));
+    EXPECT_EQ(frame->undo.StateCount(), states + 1);
+    EXPECT_TRUE(MenuEnabled(wxID_UNDO));
+    EXPECT_FALSE(MenuEnabled(wxID_REDO));
+
+    Menu(wxID_UNDO);
+    EXPECT_TRUE(GralmixSound::SameDesign(Fields(), before));
+    EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, designBefore));
+    EXPECT_TRUE(MenuEnabled(wxID_REDO));
+    Idle();
+    EXPECT_EQ(frame->undo.StateCount(), states + 1);  // showing a step is no new step
+    Menu(wxID_REDO);
+    EXPECT_TRUE(GralmixSound::SameDesign(Fields(), after));
+    EXPECT_FALSE(MenuEnabled(wxID_REDO));
+  }
+  // Changing the build quality is no step.
+  const std::size_t states = frame->undo.StateCount();
+  frame->buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
+  Idle();
+  EXPECT_EQ(frame->undo.StateCount(), states);
+}
+
+TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps) {
+  frame->autoBuildCheck->SetValue(true);
+  Idle();
+  log.calls.clear();
+  frame->frequencyFields[0]->SetValue(300.0);
+  Idle();
+  EXPECT_EQ(Plays(), 1);
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
+  // Undo back to the design as it was opened: built and played as one edit, and no mark.
+  frame->UndoEdit();
+  Idle();
+  EXPECT_EQ(Plays(), 2);
+  EXPECT_EQ(frame->result.layers[0].main.frequency, 440.0);
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
+  EXPECT_FALSE(frame->IsDesignUnsaved());
+  frame->RedoEdit();
+  Idle();
+  EXPECT_EQ(Plays(), 3);
+  EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
+  // A new edit after an undo: nothing left to redo.
+  frame->UndoEdit();
+  Idle();
+  frame->volumeFields[0]->SetValue(70.0);
+  Idle();
+  EXPECT_FALSE(frame->undo.CanRedo());
+  EXPECT_FALSE(MenuEnabled(wxID_REDO));
+  frame->RedoEdit();  // does nothing
+  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 70.0);
+  EXPECT_DOUBLE_EQ(frame->frequencyFields[0]->GetValue(), 440.0);
+  // New begins a new design: nothing to undo.
+  wxTEST_DIALOG(Menu(wxID_NEW), wxExpectModal<wxMessageDialog>(wxID_NO));
+  Idle();
+  EXPECT_FALSE(frame->undo.CanUndo());
+  EXPECT_FALSE(MenuEnabled(wxID_UNDO));
+}
+
+}  // namespace
