@@ -75,8 +75,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DKESTRUNE_FUZZ=ON -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_SANITIZE=OFF >/dev/null
 
 # target:corpus folder under fuzz/corpus
-declare -A corpus_of=([fuzz_engine_read]=engine [fuzz_document_read]=document)
-mapfile -t fuzz_targets < <(known_targets build-fuzz fuzz_engine_read fuzz_document_read)
+declare -A corpus_of=([fuzz_engine_read]=engine [fuzz_document_read]=document [fuzz_settings_read]=settings)
+mapfile -t fuzz_targets < <(known_targets build-fuzz fuzz_engine_read fuzz_document_read fuzz_settings_read)
 if [ ${#fuzz_targets[@]} -eq 0 ]; then
   echo "No fuzz targets found in build-fuzz" >&2
   exit 1

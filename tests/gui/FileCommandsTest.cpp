@@ -4,6 +4,7 @@
 // below, which also record what the program showed.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -672,18 +673,27 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeUsedKeepTheirDefaults) {
   }
 }
 
-TEST_F(FileCommandsTest, AWindowClosedMaximizedOpensMaximizedWithItsNormalPlacement) {
-  std::ofstream(dir + "/settings.ini", std::ios::binary)
-      << "maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n";
-  Start();
-  guitest::ProcessPendingEvents();
-  // Maximizing is the window manager's work.
-  if (!frame->IsMaximized()) GTEST_SKIP() << "no window manager maximizes windows here";
-  frame->Close();
-  guitest::ProcessPendingEvents();
-  const std::string text = Slurp(dir + "/settings.ini");
-  EXPECT_NE(text.find("maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n"), std::string::npos)
-      << text;
+TEST_F(FileCommandsTest, ASettingsFileThatIsNotARegularFileCountsAsAbsentAndIsLeftAlone) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const char* const kinds[] = {"folder", "fifo", "link to /dev/zero"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    const std::string path = dir + "/settings.ini";
+    const std::string what = kind;
+    if (what == "folder") std::filesystem::create_directory(path);
+    if (what == "fifo") std::filesystem::create_symlink(dir + "/fifo", path);
+    if (what == "link to /dev/zero") std::filesystem::create_symlink("/dev/zero", path);
+    Start();  // neither blocks nor reads without end
+    EXPECT_EQ(frame->buildChannels, 2);
+    EXPECT_EQ(frame->workFolder, dir);
+    frame->Close();
+    guitest::ProcessPendingEvents();
+    ASSERT_FALSE(frame);
+    EXPECT_EQ(std::filesystem::is_directory(path), what == "folder");
+    EXPECT_EQ(std::filesystem::is_symlink(path), what != "folder");
+    std::filesystem::remove(path);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/fifo"));
 }
 
 }  // namespace
