@@ -21,6 +21,7 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
@@ -128,6 +129,26 @@ class ScopedFullDisk {
  private:
   rlimit old_{};
   void (*handler_)(int) = nullptr;
+};
+
+// The toolkit's error log while it lives: the messages, one per line, instead of a box.
+class LogCapture : public wxLog {
+ public:
+  explicit LogCapture(wxString& messages) : messages_(messages) {
+    messages_.clear();
+    previous_ = wxLog::SetActiveTarget(this);
+  }
+  ~LogCapture() override { wxLog::SetActiveTarget(previous_); }
+
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+    if (!messages_.empty()) messages_ += "\n";
+    messages_ += message;
+  }
+
+ private:
+  wxString& messages_;
+  wxLog* previous_ = nullptr;
 };
 
 class FileCommandsTest : public ::testing::Test {
@@ -683,11 +704,20 @@ TEST_F(FileCommandsTest, ASettingsFileThatIsNotARegularFileCountsAsAbsentAndIsLe
     if (what == "folder") std::filesystem::create_directory(path);
     if (what == "fifo") std::filesystem::create_symlink(dir + "/fifo", path);
     if (what == "link to /dev/zero") std::filesystem::create_symlink("/dev/zero", path);
-    Start();  // neither blocks nor reads without end
+    wxString logged;
+    {
+      LogCapture capture(logged);
+      Start();  // neither blocks nor reads without end
+    }
+    EXPECT_EQ(logged, path + ": " + (what == "folder" ? "Is a directory" : "not a regular file"));
     EXPECT_EQ(frame->buildChannels, 2);
     EXPECT_EQ(frame->workFolder, dir);
-    frame->Close();
-    guitest::ProcessPendingEvents();
+    {
+      // Nothing is written there either, which the log says.
+      LogCapture capture(logged);
+      frame->Close();
+      guitest::ProcessPendingEvents();
+    }
     ASSERT_FALSE(frame);
     EXPECT_EQ(std::filesystem::is_directory(path), what == "folder");
     EXPECT_EQ(std::filesystem::is_symlink(path), what != "folder");
