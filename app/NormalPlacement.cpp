@@ -24,6 +24,9 @@ void NormalPlacement::Apply(const wxRect& rect) {
   rect_ = rect;
   attemptsLeft_ = kAttempts;
   window_->SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
+  lastClient_ = window_->GetClientSize();
+  seenNormal_ = false;
+  sizeChosen_ = false;
 }
 
 bool NormalPlacement::InNormalState() const {
@@ -41,12 +44,26 @@ void NormalPlacement::Settle() {
   settlePending_ = false;
   if (!InNormalState()) return;
   const wxRect now = window_->GetRect();
+  const wxSize client = window_->GetClientSize();
+  const bool shown = window_->IsShownOnScreen();
   // The window's own record says what was asked until the window manager answers, so a match
-  // proves nothing yet: the first few changes after the window shows are all checked.
-  if (attemptsLeft_ > 0 && window_->IsShownOnScreen()) {
-    --attemptsLeft_;
-    if (now != wanted_) {
-      window_->SetSize(wanted_, wxSIZE_ALLOW_MINUS_ONE);
+  // proves nothing yet: the first few changes after the window shows are all checked. A moved
+  // window goes back; a size is given again when the change kept the client area (the window
+  // manager adding its frame around it) or came before the window was first seen in its normal
+  // state (it may have been shown maximized). Once the client area changed after that (a
+  // resize of the program's or the user's), the size is left as it is.
+  const bool checking = attemptsLeft_ > 0 && shown;
+  if (shown) {
+    if (attemptsLeft_ > 0) --attemptsLeft_;
+    if (seenNormal_ && client != lastClient_) sizeChosen_ = true;
+    seenNormal_ = true;
+  }
+  lastClient_ = client;
+  if (checking && now != wanted_) {
+    const wxRect target(wanted_.GetPosition(), sizeChosen_ ? now.GetSize() : wanted_.GetSize());
+    if (target != now) {
+      window_->SetSize(target, wxSIZE_ALLOW_MINUS_ONE);
+      lastClient_ = window_->GetClientSize();
       return;
     }
   }

@@ -7,8 +7,8 @@
 // new state; a restore likewise comes later than the call. So a rectangle is taken as the
 // normal placement only when the window is still in its normal state after the events that
 // came with it. And a window manager may place a window itself when it first shows it, or
-// learn its frame's size only then: in the first few changes after the window shows, a
-// placement that differs from the one given is given again.
+// learn its frame's size only then: in the first few changes after the window shows, the
+// position given is given again, and the size too unless the window was resized meanwhile.
 
 #include <wx/gdicmn.h>
 
@@ -33,6 +33,9 @@ class NormalPlacement {
   wxTopLevelWindow* window_ = nullptr;
   wxRect rect_;
   wxRect wanted_;
+  wxSize lastClient_;
   int attemptsLeft_ = 0;
+  bool seenNormal_ = false;
+  bool sizeChosen_ = false;  // resized by the program or the user since it was placed
   bool settlePending_ = false;
 };
