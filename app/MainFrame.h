@@ -14,6 +14,8 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
+#include "app/NormalPlacement.h"
+#include "app/SettingsFile.h"
 #include "document/DesignRecovery.h"
 #include "document/GralmixSound.h"
 #include "document/SeededRandom.h"
@@ -134,10 +136,13 @@ class MainFrame : public wxFrame {
   void MakeOscillatorPreview(int k, gmxio::GralmixSound& sound);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
-  // Reads "settings.ini" in the settings folder (SettingsLocation::Folder) and applies it; a
-  // missing file is created empty. The current folder becomes the start-up folder.
+  // Records the current folder as the start-up folder, reads "settings.ini" in the settings
+  // folder and applies it; a missing file is created empty. Stored sizes are limited to the work
+  // area of the screen the window lands on and to the window's minimum.
   void ApplySettingsFile();
-  // Writes the settings into "settings.ini" in the settings folder, replacing it whole.
+  // The settings as they stand: the windows' normal placement, even when maximized.
+  SettingsFile CollectSettings() const;
+  // Writes CollectSettings() into "settings.ini" in the settings folder, replacing it whole.
   void WriteSettingsFile();
   // Whether a window placed at this rectangle would show on some screen.
   static bool IsOnSomeScreen(const wxRect& rect);
@@ -230,6 +235,10 @@ class MainFrame : public wxFrame {
   bool saved = true;     // the design in the fields is the one last opened or saved
 
  private:
+  // The main and history windows' placement in their normal state, for the settings file.
+  NormalPlacement mainPlacement;
+  NormalPlacement historyPlacement;
+
   // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
   // `buildable` says whether it has anything to render. Returns whether it changed.
   static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,

@@ -8,10 +8,6 @@
 // Crash recovery: the design being edited kept beside the settings file, and the offer to bring
 // it back at the next start.
 
-wxString MainFrame::SettingsFolder() const {
-  return settingsFolder;
-}
-
 void MainFrame::KeepRecovery() {
   if (!recovery) return;
   if (saved) {

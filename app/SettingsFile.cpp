@@ -1,18 +1,18 @@
 #include "app/SettingsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <regex>
-#include <sstream>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include "document/AtomicFile.h"
+#include "document/FileBytes.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ std::string FromWide(const std::string& s, std::size_t start, int unit, bool big
 }
 
 // Captured decimal digits as a 32-bit signed integer; empty or too large does not convert.
-std::optional<int> ToInt(const std::string& digits) {
+// Leading zeros are allowed in any number.
+std::optional<int> ToInt(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   long long value = 0;
   for (char c : digits) {
@@ -104,37 +105,86 @@ std::optional<int> ToInt(const std::string& digits) {
   return static_cast<int>(value);
 }
 
-std::optional<bool> ToFlag(const std::string& digits) {
+std::optional<bool> ToFlag(std::string_view digits) {
   if (digits == "0") return false;
   if (digits == "1") return true;
   return std::nullopt;
 }
 
-// The first match of the key's pattern anywhere in the text, with its groups converted;
-// absent when nothing matches or any group does not convert.
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The first place in the text where the key, "=", N runs of digits (each possibly empty)
+// separated by commas and a line feed follow one another, not necessarily at a line start.
+// Returns the N runs. One pass over the text: a failed attempt only reads digits and commas,
+// and no key starts with either, so no character is read twice by the attempts.
 template <std::size_t N>
-std::optional<std::array<int, N>> FindInts(const std::string& text, const char* key) {
-  std::string pattern = std::string(key) + "=";
-  for (std::size_t i = 0; i < N; ++i) pattern += i == 0 ? "([0-9]*)" : ",([0-9]*)";
-  pattern += "\n";
-  std::smatch match;
-  if (!std::regex_search(text, match, std::regex(pattern, std::regex::ECMAScript)))
-    return std::nullopt;
+std::optional<std::array<std::string_view, N>> FindDigitRuns(std::string_view text,
+                                                             std::string_view key) {
+  std::string prefix(key);
+  prefix += '=';
+  for (std::size_t at = text.find(prefix); at != std::string_view::npos;
+       at = text.find(prefix, at + 1)) {
+    std::array<std::string_view, N> runs;
+    std::size_t i = at + prefix.size();
+    bool matched = true;
+    for (std::size_t g = 0; g < N && matched; ++g) {
+      const std::size_t start = i;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      runs[g] = text.substr(start, i - start);
+      const char separator = g + 1 < N ? ',' : '\n';
+      matched = i < text.size() && text[i] == separator;
+      ++i;
+    }
+    if (matched) return runs;
+  }
+  return std::nullopt;
+}
+
+// The first match of the key's numbers, converted; absent when nothing matches or any number
+// does not convert.
+template <std::size_t N>
+std::optional<std::array<int, N>> FindInts(std::string_view text, std::string_view key) {
+  const auto runs = FindDigitRuns<N>(text, key);
+  if (!runs) return std::nullopt;
   std::array<int, N> values{};
   for (std::size_t i = 0; i < N; ++i) {
-    const auto value = ToInt(match[i + 1].str());
+    const auto value = ToInt((*runs)[i]);
     if (!value) return std::nullopt;
     values[i] = *value;
   }
   return values;
 }
 
-std::optional<bool> FindFlag(const std::string& text, const char* key) {
-  std::smatch match;
-  if (!std::regex_search(text, match,
-                         std::regex(std::string(key) + "=([0-9]*)\n", std::regex::ECMAScript)))
-    return std::nullopt;
-  return ToFlag(match[1].str());
+std::optional<bool> FindFlag(std::string_view text, std::string_view key) {
+  const auto runs = FindDigitRuns<1>(text, key);
+  if (!runs) return std::nullopt;
+  return ToFlag((*runs)[0]);
+}
+
+// The text after the first "workdir=" up to its line feed.
+std::optional<std::string> FindFolder(std::string_view text) {
+  const std::string_view prefix = "workdir=";
+  const std::size_t at = text.find(prefix);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::size_t start = at + prefix.size();
+  const std::size_t end = text.find('\n', start);  // the text ends with a line feed
+  return std::string(text.substr(start, end - start));
+}
+
+bool StartsWithWideMark(const std::string& b) {
+  auto startsWith = [&](const char* mark, std::size_t n) {
+    return b.size() >= n && std::memcmp(b.data(), mark, n) == 0;
+  };
+  return startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2) ||
+         startsWith("\x00\x00\xFE\xFF", 4);
+}
+
+// Everything up to and with the last line end; an unfinished last line is dropped.
+std::string UpToLastLineEnd(const std::string& s) {
+  const std::size_t last = s.find_last_of("\r\n");
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
 }
 
 void AppendLine(std::string& out, const std::string& line) {
@@ -163,11 +213,22 @@ std::string Flag(const std::optional<bool>& flag) {
 
 }  // namespace
 
+std::string SettingsFile::NotARegularFile(unsigned mode) {
+  return S_ISDIR(mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
 std::string SettingsFile::DecodeText(const std::string& b) {
   auto startsWith = [&](const char* mark, std::size_t n) {
     return b.size() >= n && std::memcmp(b.data(), mark, n) == 0;
   };
-  if (startsWith("\xEF\xBB\xBF", 3)) return b.substr(3);
+  if (startsWith("\xEF\xBB\xBF", 3)) {
+    // A mark that promises UTF-8 wrongly: the rest is taken as Latin-1, like unmarked text.
+    const std::string rest = b.substr(3);
+    if (IsValidUtf8(rest)) return rest;
+    std::string latin;
+    for (char c : rest) AppendUtf8(latin, static_cast<unsigned char>(c));
+    return latin;
+  }
   if (startsWith("\xFF\xFE\x00\x00", 4)) return FromWide(b, 4, 4, false);
   if (startsWith("\x00\x00\xFE\xFF", 4)) return FromWide(b, 4, 4, true);
   if (startsWith("\xFF\xFE", 2)) return FromWide(b, 2, 2, false);
@@ -178,9 +239,18 @@ std::string SettingsFile::DecodeText(const std::string& b) {
   return latin;
 }
 
-SettingsFile SettingsFile::Parse(const std::string& fileBytes) {
+SettingsFile SettingsFile::Parse(const std::string& fileBytes, bool cut) {
+  // A cut text ends inside a line, which may hold half a value: that line is dropped. Bytes of
+  // 8-bit text are cut before decoding, so that a character cut in half does not make valid
+  // UTF-8 look like Latin-1.
+  std::string decoded;
+  if (cut && !StartsWithWideMark(fileBytes))
+    decoded = DecodeText(UpToLastLineEnd(fileBytes));
+  else
+    decoded = DecodeText(fileBytes);
+  if (cut) decoded = UpToLastLineEnd(decoded);
+
   // One search text: every line followed by one line feed.
-  const std::string decoded = DecodeText(fileBytes);
   std::string text;
   text.reserve(decoded.size() + 1);
   for (std::size_t i = 0; i < decoded.size(); ++i) {
@@ -194,21 +264,20 @@ SettingsFile SettingsFile::Parse(const std::string& fileBytes) {
   if (!text.empty() && text.back() != '\n') text += '\n';
 
   SettingsFile s;
-  std::smatch match;
-  if (std::regex_search(text, match, std::regex("workdir=([^\n]*)\n", std::regex::ECMAScript)))
-    s.workdir = match[1].str();
+  // A folder name never holds a NUL byte, and none is longer than the system takes.
+  s.workdir = FindFolder(text);
+  if (s.workdir && (s.workdir->find('\0') != std::string::npos || s.workdir->size() >= kMaxPath))
+    s.workdir.reset();
   s.buildParameter = FindInts<3>(text, "buildparameter");
   s.mainPos = FindInts<2>(text, "mainpos");
   s.mainSize = FindInts<2>(text, "mainsize");
   s.maximize = FindFlag(text, "maximize");
-  if (std::regex_search(text, match,
-                        std::regex("randomcheck=([0-9]*),([0-9]*),([0-9]*),([0-9]*),([0-9]*)\n",
-                                   std::regex::ECMAScript))) {
+  if (const auto runs = FindDigitRuns<5>(text, "randomcheck")) {
     // Five flags, each exactly 0 or 1.
     std::array<bool, 5> flags{};
     bool ok = true;
     for (int i = 0; i < 5 && ok; ++i) {
-      const auto flag = ToFlag(match[i + 1].str());
+      const auto flag = ToFlag((*runs)[i]);
       ok = flag.has_value();
       if (ok) flags[i] = *flag;
     }
@@ -245,31 +314,55 @@ std::string SettingsFile::Format() const {
 
 bool SettingsFile::Read(const std::string& path, SettingsFile& settings, std::string& reason) {
   settings = SettingsFile();
-  const auto fsPath = std::filesystem::u8path(path);
-  std::error_code ec;
-  if (!std::filesystem::exists(fsPath, ec)) {
-    std::ofstream create(fsPath, std::ios::binary);
-    if (!create) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
       reason = std::strerror(errno);
       return false;
     }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0) return true;  // a link to nothing: written at close
+    const int created =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (created < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    ::close(created);
     return true;
   }
-  std::ifstream file(fsPath, std::ios::binary);
-  if (!file) {
+  if (!S_ISREG(st.st_mode)) {
+    reason = NotARegularFile(st.st_mode);
+    return false;
+  }
+  // Without blocking, should a FIFO have taken the file's place since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     reason = std::strerror(errno);
     return false;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    reason = "read error";
-    return false;
-  }
-  settings = Parse(bytes);
+  std::vector<std::uint8_t> bytes;
+  gmxio::FileResult read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    reason = NotARegularFile(st.st_mode);
+  else if (!(read = gmxio::FileBytes::ReadPrefix(fd, kMaxBytes + 1, bytes)))
+    reason = read.message();
+  ::close(fd);
+  if (!reason.empty()) return false;
+  const bool cut = bytes.size() > kMaxBytes;
+  if (cut) bytes.resize(kMaxBytes);
+  settings = Parse(std::string(bytes.begin(), bytes.end()), cut);
   return true;
 }
 
 bool SettingsFile::Write(const std::string& path, std::string& reason) const {
+  // Only a regular file is replaced: a FIFO would block the exit, and a device or a folder is
+  // nothing the settings belong in.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    reason = NotARegularFile(st.st_mode);
+    return false;
+  }
   const std::string text = Format();
   const gmxio::FileResult written = gmxio::AtomicFile::Write(path, text.data(), text.size());
   if (!written) reason = written.message();

@@ -19,6 +19,9 @@ class FileBytes {
                          std::vector<std::uint8_t>& out);
   // The same from an open descriptor (standard input, say), read to its end or past the limit.
   static FileResult ReadDescriptor(int fd, std::size_t limit, std::vector<std::uint8_t>& out);
+  // The first limit bytes of an open descriptor (all of it when shorter); what lies beyond them
+  // is never read and is no failure.
+  static FileResult ReadPrefix(int fd, std::size_t limit, std::vector<std::uint8_t>& out);
 };
 
 }  // namespace gmxio

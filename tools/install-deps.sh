@@ -9,7 +9,7 @@ PACKAGES=(
   libsndfile1-dev libebur128-dev libsoxr-dev
   libglib2.0-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool openbox
   fonts-dejavu-core fonts-ipafont-gothic
   desktop-file-utils appstream shared-mime-info libxml2-utils man-db bash-completion dpkg-dev
   debootstrap

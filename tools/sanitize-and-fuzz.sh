@@ -76,9 +76,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 
 # target:corpus folder under fuzz/corpus
 declare -A corpus_of=([fuzz_engine_read]=engine [fuzz_document_read]=document
-  [fuzz_command_line]=command-line)
+  [fuzz_command_line]=command-line [fuzz_settings_read]=settings)
 mapfile -t fuzz_targets < <(known_targets build-fuzz fuzz_engine_read fuzz_document_read \
-  fuzz_command_line)
+  fuzz_command_line fuzz_settings_read)
 if [ ${#fuzz_targets[@]} -eq 0 ]; then
   echo "No fuzz targets found in build-fuzz" >&2
   exit 1

@@ -63,7 +63,18 @@ GLogWriterOutput FailOnGtkComplaint(GLogLevelFlags level, const GLogField* field
     const bool fileChooserTeardown =
         domain == "Gtk" &&
         (message.rfind("gtk_tree_view_", 0) == 0 || message.rfind("gtk_tree_selection_", 0) == 0);
-    if (!fileChooserTeardown) ADD_FAILURE() << domain << ": " << message;
+    bool firstShowUnderWindowManager = false;
+#if KESTRUNE_WINDOW_MANAGER_TESTS
+    // Under a window manager the toolkit shows a process's first window of a kind only once the
+    // window manager has told it the frame's size, and GTK then lays out the history list once
+    // at a size too small for its scroll bars.
+    firstShowUnderWindowManager =
+        domain == "Gtk" &&
+        (message.rfind("gtk_box_gadget_distribute: assertion 'size >= 0'", 0) == 0 ||
+         message.rfind("gtk_distribute_natural_allocation: assertion", 0) == 0);
+#endif
+    if (!fileChooserTeardown && !firstShowUnderWindowManager)
+      ADD_FAILURE() << domain << ": " << message;
   }
   return g_log_writer_default(level, fields, count, data);
 }

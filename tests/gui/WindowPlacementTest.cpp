@@ -1,0 +1,229 @@
+// Where the main and history windows come back, under a real window manager: openbox, started
+// on the virtual display by this program unless a window manager already runs there. The tests
+// of this program run alone, so no other test's window meets the window manager. Stored sizes
+// are limited to the screen's work area and the window's minimum; a maximized window keeps its
+// normal placement for the next start.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/weakref.h>
+
+#include "tests/gui/GuiTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "windows/HistoryFrame.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+bool WindowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// Starts openbox on the display for the whole program when no window manager runs there.
+class WindowManager : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    if (!WindowManagerRuns(display)) {
+      char program[] = "openbox";
+      char noSession[] = "--sm-disable";
+      char* argv[] = {program, noSession, nullptr};
+      ASSERT_EQ(posix_spawnp(&pid_, program, nullptr, nullptr, argv, environ), 0)
+          << "openbox is needed (tools/install-deps.sh installs it)";
+      // The window manager announces itself on the root window when it is ready.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!WindowManagerRuns(display) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(WindowManagerRuns(display)) << "openbox did not start";
+    }
+    XCloseDisplay(display);
+  }
+  void TearDown() override {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManager);
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The value of one key in the written settings.
+std::string Line(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + key.size() + 2;
+  return text.substr(start, text.find('\r', start) - start);
+}
+
+class WindowPlacementTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    guitest::ProcessPendingEvents();
+  }
+
+  // Builds the main window from the given settings and shows it (and the history window when
+  // the settings say so), as the program does.
+  void Start(const std::string& settings) {
+    std::ofstream(dir + "/settings.ini", std::ios::binary | std::ios::trunc) << settings;
+    frame = new MainFrame("Kestrune");
+    frame->Show();
+    guitest::ProcessPendingEvents();
+  }
+  // Closes the main window and returns the settings it wrote.
+  std::string Close() {
+    frame->Close();
+    guitest::ProcessPendingEvents();
+    EXPECT_FALSE(frame);
+    return Slurp(dir + "/settings.ini");
+  }
+  // Runs the event loop until the condition holds (the window manager answers in its own time),
+  // or gives up after a long while; the caller's expectations then show what was there.
+  static void WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      wxTheApp->ProcessPendingEvents();
+      wxYield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  void WaitForRect(wxWindow* window, const wxRect& rect) {
+    WaitFor([&] { return window->GetRect() == rect; });
+  }
+
+  guitest::ScopedTempCurrentFolder folder;
+  const std::string dir = folder.path();
+  wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(WindowPlacementTest, MainAndHistoryWindowsComeBackWhereTheyWere) {
+  const char* const settings =
+      "mainpos=100,80\r\nmainsize=1000,850\r\n"
+      "historypos=500,300\r\nhistorysize=320,330\r\nhistory=1\r\n";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Start(run == 0 ? std::string(settings) : Slurp(dir + "/settings.ini"));
+    ASSERT_TRUE(frame->historyFrame->IsShown());
+    WaitForRect(frame, wxRect(100, 80, 1000, 850));
+    WaitForRect(frame->historyFrame, wxRect(500, 300, 320, 330));
+    EXPECT_EQ(frame->GetRect(), wxRect(100, 80, 1000, 850));
+    EXPECT_EQ(frame->historyFrame->GetRect(), wxRect(500, 300, 320, 330));
+    const std::string text = Close();
+    EXPECT_EQ(Line(text, "maximize"), "0");
+    EXPECT_EQ(Line(text, "mainpos"), "100,80");
+    EXPECT_EQ(Line(text, "mainsize"), "1000,850");
+    EXPECT_EQ(Line(text, "historypos"), "500,300");
+    EXPECT_EQ(Line(text, "historysize"), "320,330");
+    EXPECT_EQ(Line(text, "history"), "1");
+  }
+}
+
+TEST_F(WindowPlacementTest, AMaximizedWindowStoresAndTakesBackItsNormalPlacement) {
+  // Maximized during the run: the normal placement is what is written.
+  Start("mainpos=100,80\r\nmainsize=1000,850\r\n");
+  WaitForRect(frame, wxRect(100, 80, 1000, 850));
+  frame->Maximize(true);
+  WaitFor([&] { return frame->IsMaximized(); });
+  ASSERT_TRUE(frame->IsMaximized());
+  std::string text = Close();
+  EXPECT_EQ(Line(text, "maximize"), "1");
+  EXPECT_EQ(Line(text, "mainpos"), "100,80");
+  EXPECT_EQ(Line(text, "mainsize"), "1000,850");
+
+  // The next start opens maximized, and restoring brings back the normal placement; closed
+  // maximized again, it writes the same.
+  Start(text);
+  WaitFor([&] { return frame->IsMaximized(); });
+  ASSERT_TRUE(frame->IsMaximized());
+  text = Close();
+  EXPECT_EQ(Line(text, "maximize"), "1");
+  EXPECT_EQ(Line(text, "mainpos"), "100,80");
+  EXPECT_EQ(Line(text, "mainsize"), "1000,850");
+
+  Start(text);
+  WaitFor([&] { return frame->IsMaximized(); });
+  frame->Maximize(false);
+  WaitForRect(frame, wxRect(100, 80, 1000, 850));
+  EXPECT_FALSE(frame->IsMaximized());
+  EXPECT_EQ(frame->GetRect(), wxRect(100, 80, 1000, 850));
+  text = Close();
+  EXPECT_EQ(Line(text, "maximize"), "0");
+  EXPECT_EQ(Line(text, "mainpos"), "100,80");
+  EXPECT_EQ(Line(text, "mainsize"), "1000,850");
+}
+
+TEST_F(WindowPlacementTest, StoredSizesAreLimitedToTheWorkAreaAndTheMinimumAndWrittenAsUsed) {
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  struct Case {
+    std::string settings;
+    const char* what;
+  };
+  // Too large, too small, and no size at all (a side of 0).
+  Start("mainsize=32767,32767\r\nhistorysize=32767,32767\r\nhistorypos=0,0\r\n");
+  WaitFor([&] { return frame->GetSize() == area.GetSize(); });
+  EXPECT_EQ(frame->GetSize(), area.GetSize());
+  EXPECT_EQ(frame->historyFrame->GetSize(), area.GetSize());
+  std::string text = Close();
+  const std::string areaSize = std::to_string(area.width) + "," + std::to_string(area.height);
+  EXPECT_EQ(Line(text, "mainsize"), areaSize);
+  EXPECT_EQ(Line(text, "historysize"), areaSize);
+
+  Start("mainsize=10,10\r\n");
+  const wxSize minimum = frame->GetMinSize();
+  ASSERT_GT(minimum.x, 10);
+  ASSERT_GT(minimum.y, 10);
+  WaitFor([&] { return frame->GetSize() == minimum; });
+  EXPECT_EQ(frame->GetSize(), minimum);
+  text = Close();
+  EXPECT_EQ(Line(text, "mainsize"), std::to_string(minimum.x) + "," + std::to_string(minimum.y));
+
+  // A size of 0 counts as absent: the window keeps its initial size, which is written back.
+  Start("");
+  const wxSize initial = frame->historyFrame->GetSize();
+  Close();
+  Start("historysize=0,0\r\n");
+  EXPECT_EQ(frame->historyFrame->GetSize(), initial);
+  text = Close();
+  EXPECT_EQ(Line(text, "historysize"), std::to_string(initial.x) + "," + std::to_string(initial.y));
+  EXPECT_NE(Line(text, "historysize"), "1,1");
+}
+
+}  // namespace
