@@ -1,11 +1,9 @@
 #include "app/MainFrame.h"
 
-#include <regex>
 #include <stdexcept>
 #include <string>
 
 #include <wx/checkbox.h>
-#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -14,8 +12,6 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "app/SettingsFile.h"
-#include "app/SettingsLocation.h"
 #include "document/DesignReader.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
@@ -23,7 +19,7 @@
 
 using texts::Tr;
 
-// File commands, the close request, dropped files and the settings file.
+// File commands, the close request and dropped files.
 
 namespace {
 
@@ -60,12 +56,20 @@ wxString MainFrame::FileNameOf(const wxString& path) {
 }
 
 bool MainFrame::IsUntitledName(const wxString& name, wxString* captured) {
-  static const std::wregex pattern(texts::kUntitledPattern, std::regex::ECMAScript);
-  const std::wstring text = name.ToStdWstring();
-  std::wsmatch match;
-  if (!std::regex_search(text, match, pattern)) return false;
-  if (captured != nullptr) *captured = wxString(match[1].str());
-  return true;
+  // "<(.*)>" searched anywhere: the first "<" that a ">" follows on the same line, up to the last
+  // such ">" (the dot of the pattern stops at line ends).
+  const auto isLineEnd = [](wxUniChar c) {
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+  };
+  for (std::size_t open = name.find('<'); open != wxString::npos; open = name.find('<', open + 1)) {
+    std::size_t close = wxString::npos;
+    for (std::size_t i = open + 1; i < name.length() && !isLineEnd(name[i]); ++i)
+      if (name[i] == '>') close = i;
+    if (close == wxString::npos) continue;
+    if (captured != nullptr) *captured = name.substr(open + 1, close - open - 1);
+    return true;
+  }
+  return false;
 }
 
 wxString MainFrame::ProposedDesignFileName(const wxString& documentName) {
@@ -281,114 +285,4 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
   wxArrayString paths;
   for (int i = 0; i < count; ++i) paths.Add(files[i]);
   AddDesignFilesToHistory(paths, true);
-}
-
-// Settings file.
-
-bool MainFrame::IsOnSomeScreen(const wxRect& rect) {
-  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-    if (wxDisplay(i).GetGeometry().Intersects(rect)) return true;
-  return false;
-}
-
-void MainFrame::ApplySettingsFile() {
-  startupFolder = wxGetCwd();
-  settingsFolder = wxString::FromUTF8(SettingsLocation::Folder());
-  const wxString path = wxFileName(settingsFolder, SettingsFile::kFileName).GetFullPath();
-  SettingsFile settings;
-  std::string reason;
-  if (!SettingsFile::Read(path.utf8_string(), settings, reason))
-    wxLogError("%s: %s", path, wxString::FromUTF8(reason));
-
-  workFolder = startupFolder;
-  if (settings.workdir) {
-    const wxString folder = wxString::FromUTF8(*settings.workdir);
-    if (!folder.empty() && wxDirExists(folder)) workFolder = folder;
-  }
-
-  if (settings.buildParameter) {
-    const auto& [channels, rate, bits] = *settings.buildParameter;
-    if (channels == 1 || channels == 2) buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
-    if (rate == 11025 || rate == 22050 || rate == 44100)
-      buildSamplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
-    if (bits == 8 || bits == 16) buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
-  }
-
-  // A position that would leave the window on no screen (a monitor since removed) is not used.
-  const wxSize mainSize =
-      settings.mainSize ? wxSize((*settings.mainSize)[0], (*settings.mainSize)[1]) : GetSize();
-  if (settings.mainPos &&
-      IsOnSomeScreen(wxRect(wxPoint((*settings.mainPos)[0], (*settings.mainPos)[1]), mainSize)))
-    Move((*settings.mainPos)[0], (*settings.mainPos)[1]);
-  else
-    Centre(wxBOTH);
-  if (settings.mainSize) SetSize(mainSize);
-  if (settings.maximize && *settings.maximize) Maximize(true);
-
-  if (randomFrame != nullptr) {
-    if (settings.randomCheck)
-      for (int i = 0; i < RandomFrame::kOptionCount; ++i)
-        randomFrame->options[i]->SetValue((*settings.randomCheck)[i]);
-    if (settings.randomPos) {
-      const wxPoint position((*settings.randomPos)[0], (*settings.randomPos)[1]);
-      if (IsOnSomeScreen(wxRect(position, randomFrame->GetSize()))) randomFrame->Move(position);
-    }
-    if (settings.random && *settings.random) {
-      randomMenuItem->Check(true);
-      randomFrame->Show();
-    }
-  }
-
-  if (historyFrame != nullptr) {
-    std::vector<int> widths;
-    if (settings.historyColumnsWidth)
-      widths.assign(settings.historyColumnsWidth->begin(), settings.historyColumnsWidth->end());
-    historyFrame->SetColumns(widths);
-    if (settings.historySize)
-      historyFrame->SetSize(wxSize((*settings.historySize)[0], (*settings.historySize)[1]));
-    if (settings.historyPos) {
-      const wxPoint position((*settings.historyPos)[0], (*settings.historyPos)[1]);
-      if (IsOnSomeScreen(wxRect(position, historyFrame->GetSize()))) historyFrame->Move(position);
-    }
-    if (settings.history && *settings.history) {
-      historyMenuItem->Check(true);
-      historyFrame->Show();
-    }
-  }
-}
-
-void MainFrame::WriteSettingsFile() {
-  wxSetWorkingDirectory(startupFolder);
-  SettingsFile settings;
-  settings.workdir = workFolder.utf8_string();
-  settings.buildParameter = {static_cast<int>(buildChannels),
-                             static_cast<int>(buildSamplesPerSecond),
-                             static_cast<int>(buildBitsPerSample)};
-  settings.maximize = IsMaximized();
-  // The next two lines hold the normal placement.
-  if (IsMaximized()) Maximize(false);
-  settings.mainPos = {GetPosition().x, GetPosition().y};
-  settings.mainSize = {GetSize().x, GetSize().y};
-  if (randomFrame != nullptr) {
-    std::array<bool, 5> checks{};
-    for (int i = 0; i < RandomFrame::kOptionCount; ++i)
-      checks[i] = randomFrame->options[i]->GetValue();
-    settings.randomCheck = checks;
-    settings.randomPos = {randomFrame->GetPosition().x, randomFrame->GetPosition().y};
-  }
-  settings.random = randomMenuItem->IsChecked();
-  if (historyFrame != nullptr) {
-    std::array<int, 3> widths{};
-    const std::vector<int> read = historyFrame->GetColumnWidths();
-    for (std::size_t i = 0; i < read.size() && i < widths.size(); ++i) widths[i] = read[i];
-    settings.historyColumnsWidth = widths;
-    settings.historyPos = {historyFrame->GetPosition().x, historyFrame->GetPosition().y};
-    settings.historySize = {historyFrame->GetSize().x, historyFrame->GetSize().y};
-  }
-  settings.history = historyMenuItem->IsChecked();
-
-  const wxString path = wxFileName(settingsFolder, SettingsFile::kFileName).GetFullPath();
-  std::string reason;
-  if (!settings.Write(path.utf8_string(), reason))
-    wxLogError("%s: %s", path, wxString::FromUTF8(reason));
 }

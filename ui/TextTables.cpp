@@ -143,7 +143,6 @@ const wchar_t* const kProgramTitle = L"Kestrune";
 const wchar_t* const kTitleSuffix = L" - Kestrune";
 const wchar_t* const kLayerTabFormat = L"%s%d";
 const wchar_t* const kUntitledNameFormat = L"<%s%d>";
-const wchar_t* const kUntitledPattern = L"<(.*)>";
 const wchar_t* const kDesignFilter = L"vorlak noise (*.gralmix)|*.gralmix";
 const wchar_t* const kWaveFilter = L"wave file (*.wav)|*.wav";
 const wchar_t* const kDesignExtension = L".gralmix";

@@ -132,7 +132,6 @@ extern const wchar_t* const kProgramTitle;         // title handed to the main w
 extern const wchar_t* const kTitleSuffix;          // " - Kestrune"
 extern const wchar_t* const kLayerTabFormat;       // "%s%d": "Layer" text and number
 extern const wchar_t* const kUntitledNameFormat;   // "<%s%d>": "untitled" text and counter
-extern const wchar_t* const kUntitledPattern;      // marks a document name as untitled
 extern const wchar_t* const kDesignFilter;         // file dialog filter of design files
 extern const wchar_t* const kWaveFilter;           // file dialog filter of WAV files
 extern const wchar_t* const kDesignExtension;      // ".gralmix"

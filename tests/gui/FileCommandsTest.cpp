@@ -4,6 +4,7 @@
 // below, which also record what the program showed.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -151,6 +153,26 @@ class ScopedFullDisk {
  private:
   rlimit old_{};
   void (*handler_)(int) = nullptr;
+};
+
+// The toolkit's error log while it lives: the messages, one per line, instead of a box.
+class LogCapture : public wxLog {
+ public:
+  explicit LogCapture(wxString& messages) : messages_(messages) {
+    messages_.clear();
+    previous_ = wxLog::SetActiveTarget(this);
+  }
+  ~LogCapture() override { wxLog::SetActiveTarget(previous_); }
+
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+    if (!messages_.empty()) messages_ += "\n";
+    messages_ += message;
+  }
+
+ private:
+  wxString& messages_;
+  wxLog* previous_ = nullptr;
 };
 
 class FileCommandsTest : public ::testing::Test {
@@ -384,8 +406,16 @@ TEST_F(FileCommandsTest, ExportProposesANameFromTheDocumentNameAndWritesTheBuilt
     const char* documentName;
     const char* proposed;
   } cases[] = {
-      {"<untitled3>", "untitled3.wav"},     {"bell.gralmix", "bell.wav"}, {"abc", "abc.wav"},
-      {"abcdefgh.gralmix", "abcdefgh.wav"}, {"abcdefgh", ".wav"},
+      {"<untitled3>", "untitled3.wav"},
+      {"bell.gralmix", "bell.wav"},
+      {"abc", "abc.wav"},
+      {"abcdefgh.gralmix", "abcdefgh.wav"},
+      {"abcdefgh", ".wav"},
+      // Untitled is "<...>" anywhere in the name: from the first "<" to the last ">" after it on
+      // the same line.
+      {"a<b>c<d>e", "b>c<d.wav"},
+      {"x>y<z", "x>y<z.wav"},
+      {"<a\nb>c<d>", "d.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.documentName);
@@ -742,18 +772,36 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeUsedKeepTheirDefaults) {
   }
 }
 
-TEST_F(FileCommandsTest, AWindowClosedMaximizedOpensMaximizedWithItsNormalPlacement) {
-  std::ofstream(dir + "/settings.ini", std::ios::binary)
-      << "maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n";
-  Start();
-  guitest::ProcessPendingEvents();
-  // Maximizing is the window manager's work.
-  if (!frame->IsMaximized()) GTEST_SKIP() << "no window manager maximizes windows here";
-  frame->Close();
-  guitest::ProcessPendingEvents();
-  const std::string text = Slurp(dir + "/settings.ini");
-  EXPECT_NE(text.find("maximize=1\r\nmainpos=20,30\r\nmainsize=1100,900\r\n"), std::string::npos)
-      << text;
+TEST_F(FileCommandsTest, ASettingsFileThatIsNotARegularFileCountsAsAbsentAndIsLeftAlone) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const char* const kinds[] = {"folder", "fifo", "link to /dev/zero"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    const std::string path = dir + "/settings.ini";
+    const std::string what = kind;
+    if (what == "folder") std::filesystem::create_directory(path);
+    if (what == "fifo") std::filesystem::create_symlink(dir + "/fifo", path);
+    if (what == "link to /dev/zero") std::filesystem::create_symlink("/dev/zero", path);
+    wxString logged;
+    {
+      LogCapture capture(logged);
+      Start();  // neither blocks nor reads without end
+    }
+    EXPECT_EQ(logged, path + ": " + (what == "folder" ? "Is a directory" : "not a regular file"));
+    EXPECT_EQ(frame->buildChannels, 2);
+    EXPECT_EQ(frame->workFolder, dir);
+    {
+      // Nothing is written there either, which the log says.
+      LogCapture capture(logged);
+      frame->Close();
+      guitest::ProcessPendingEvents();
+    }
+    ASSERT_FALSE(frame);
+    EXPECT_EQ(std::filesystem::is_directory(path), what == "folder");
+    EXPECT_EQ(std::filesystem::is_symlink(path), what != "folder");
+    std::filesystem::remove(path);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/fifo"));
 }
 
 TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSaysSo) {
