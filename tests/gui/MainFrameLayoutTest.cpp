@@ -70,6 +70,7 @@ TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
        {wxID_SAVEAS, "Save &As\tShift+Ctrl+S", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {6367, "&Export\tCtrl+E", wxITEM_NORMAL},
+       {6400, "Export in &Format...\tShift+Ctrl+E", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {wxID_NEW, "&New\tCtrl+N", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
@@ -114,6 +115,8 @@ TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
   EXPECT_EQ(bar->GetMenuLabel(0), wxString(L"ファイル(&F)"));
   EXPECT_EQ(bar->FindItem(wxID_SAVEAS)->GetItemLabel(),
             wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
+  EXPECT_EQ(bar->FindItem(ctlid::kExportFormat)->GetItemLabel(),
+            wxString(L"形式を選んで出力(&F)...\tShift+Ctrl+E"));
   EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
   EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
   EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));
