@@ -1,5 +1,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 
 #include "tests/gui/GuiTestSupport.h"
@@ -67,6 +68,17 @@ TEST(ExportFormatDialog, OffersEveryFormatAndRateAndStartsAtWavAsBuiltWithoutLou
     EXPECT_TRUE(dialog->GetSettings().normalizer.Active());
     dialog->Destroy();
   }
+}
+
+TEST(ExportFormatDialog, OkWithARateOpusCannotTakeExplainsAndStaysOpen) {
+  auto* dialog = new ExportFormatDialog(nullptr);
+  dialog->formatSelector->SetSelection(3);  // Opus
+  dialog->rateSelector->SetSelection(8);    // 44100 Hz
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  ok.SetEventObject(dialog);
+  // Ending a dialog that is not modal would assert: the refusal returns before that.
+  wxTEST_DIALOG(dialog->ProcessWindowEvent(ok), wxExpectModal<wxMessageDialog>(wxID_OK));
+  dialog->Destroy();
 }
 
 }  // namespace
