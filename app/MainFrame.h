@@ -20,6 +20,7 @@
 #include "document/GralmixSound.h"
 #include "document/SeededRandom.h"
 #include "document/UndoHistory.h"
+#include "encoding/AudioEncoder.h"
 
 class wxBitmapButton;
 class wxCheckBox;
@@ -110,6 +111,9 @@ class MainFrame : public wxFrame {
   bool SaveDesign();
   bool SaveDesignAs();
   bool ExportWave();
+  // File > Export in Format: asks for a format, a rate and a loudness target, then a file name,
+  // and writes the result document's sound (built as Export builds it) in that format.
+  bool ExportInFormat();
   // Reads each design file into a fresh document and adds it to the history under its file
   // name, marked as saved, in the given order. With onlyDesignFiles, files whose extension is
   // not exactly "gralmix" are passed over. Unreadable files are skipped and named in one
@@ -120,6 +124,9 @@ class MainFrame : public wxFrame {
   // The file names Save As and Export propose for a document name.
   static wxString ProposedDesignFileName(const wxString& documentName);
   static wxString ProposedWaveFileName(const wxString& documentName);
+  // Export's name with the format's extension.
+  static wxString ProposedExportFileName(const wxString& documentName,
+                                         encoding::AudioFormat format);
   void ReadDesignFromControls(gmxio::GralmixSound& sound);
   void CopyLayerFromControls(int layer, gmxio::GralmixSound& sound);
   void PasteLayerToControls(const gmxio::GralmixSound& sound, int layer);
@@ -300,6 +307,7 @@ class MainFrame : public wxFrame {
   void OnSave(wxCommandEvent& event);
   void OnSaveAs(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
+  void OnExportInFormat(wxCommandEvent& event);
   void OnNew(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
   void OnUndo(wxCommandEvent& event);

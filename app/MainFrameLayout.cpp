@@ -94,6 +94,7 @@ wxMenuBar* MainFrame::BuildMenuBar() {
   file->Append(wxID_SAVEAS, label(texts::kMenuSaveAs), wxEmptyString, wxITEM_NORMAL);
   file->AppendSeparator();
   file->Append(ctlid::kExport, label(texts::kMenuExport), wxEmptyString, wxITEM_NORMAL);
+  file->Append(ctlid::kExportFormat, label(texts::kMenuExportFormat), wxEmptyString, wxITEM_NORMAL);
   file->AppendSeparator();
   file->Append(wxID_NEW, label(texts::kMenuNew), wxEmptyString, wxITEM_NORMAL);
   file->AppendSeparator();

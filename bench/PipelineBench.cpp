@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/WorstCaseDesign.h"
-#include "cli/AudioEncoder.h"
-#include "cli/OutputSound.h"
-#include "cli/SoundMeasures.h"
 #include "document/AtomicFile.h"
 #include "document/GralmixSound.h"
+#include "encoding/AudioEncoder.h"
+#include "encoding/OutputSound.h"
+#include "encoding/SoundMeasures.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ void BM_PipelineAnalyzeWorstCase(benchmark::State& state) {
   std::string reason;
   for (auto _ : state) {
     sound.Build();
-    kestrune_cli::OutputSound out;
+    encoding::OutputSound out;
     out.TakeFrom(sound);
-    kestrune_cli::SoundMeasures measures;
+    encoding::SoundMeasures measures;
     const bool measured = measures.Measure(out, reason);
     out.GiveBack(sound);
     if (!measured) {
@@ -63,7 +63,7 @@ void BM_PipelineAnalyzeWorstCase(benchmark::State& state) {
 }
 
 // The example designs, built and written into a scratch folder as WAV or FLAC.
-void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
+void RenderBatch(benchmark::State& state, encoding::AudioFormat format) {
   std::vector<gmxio::GralmixSound> designs;
   for (const auto& entry : fs::directory_iterator(KESTRUNE_EXAMPLES)) {
     if (entry.path().extension() != ".gralmix") continue;
@@ -80,12 +80,12 @@ void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
       sound.Build();
       const std::string out = (folder / ("sound" + std::to_string(i))).string();
       bool ok = false;
-      if (format == kestrune_cli::AudioFormat::kWav) {
+      if (format == encoding::AudioFormat::kWav) {
         ok = static_cast<bool>(sound.WriteWav(out + ".wav"));
       } else {
-        kestrune_cli::OutputSound built;
+        encoding::OutputSound built;
         built.TakeFrom(sound);
-        ok = kestrune_cli::AudioEncoder::Encode(built, format, -1, bytes, reason) &&
+        ok = encoding::AudioEncoder::Encode(built, format, -1, bytes, reason) &&
              static_cast<bool>(gmxio::AtomicFile::Write(out + ".flac", bytes.data(), bytes.size()));
         built.GiveBack(sound);
       }
@@ -99,10 +99,10 @@ void RenderBatch(benchmark::State& state, kestrune_cli::AudioFormat format) {
 }
 
 void BM_PipelineBatchWav(benchmark::State& state) {
-  RenderBatch(state, kestrune_cli::AudioFormat::kWav);
+  RenderBatch(state, encoding::AudioFormat::kWav);
 }
 void BM_PipelineBatchFlac(benchmark::State& state) {
-  RenderBatch(state, kestrune_cli::AudioFormat::kFlac);
+  RenderBatch(state, encoding::AudioFormat::kFlac);
 }
 
 // The command itself, run as a process on the worst case saved as a design file; the counter

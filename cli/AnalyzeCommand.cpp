@@ -5,12 +5,18 @@
 
 #include "DesignFile.h"
 #include "JsonWriter.h"
-#include "LoudnessNormalizer.h"
-#include "OutputSound.h"
-#include "Resampler.h"
+#include "NormalizeOptions.h"
 #include "document/GralmixSound.h"
+#include "encoding/LoudnessNormalizer.h"
+#include "encoding/OutputSound.h"
+#include "encoding/Resampler.h"
 
 namespace kestrune_cli {
+
+using encoding::LoudnessNormalizer;
+using encoding::OutputSound;
+using encoding::Resampler;
+using encoding::SoundMeasures;
 
 namespace {
 
@@ -24,7 +30,7 @@ double Rounded(double value) {
 Subcommand AnalyzeCommand::Definition() {
   Subcommand command{"analyze", QualityOptions(), &AnalyzeCommand::Run};
   command.options.push_back({nullptr, "--resample", true});
-  for (const OptionRule& rule : LoudnessNormalizer::Options()) command.options.push_back(rule);
+  for (const OptionRule& rule : NormalizeOptions::Options()) command.options.push_back(rule);
   return command;
 }
 
@@ -63,9 +69,9 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
   QualityChoice quality;
   if (!ParseQuality(args, quality, usageError)) return kExitUsage;
   LoudnessNormalizer normalizer;
-  if (!normalizer.Parse(args, usageError)) return kExitUsage;
+  if (!NormalizeOptions::Parse(args, normalizer, usageError)) return kExitUsage;
   int resample = 0;
-  if (!Resampler::ReadOption(args, resample, usageError)) return kExitUsage;
+  if (!NormalizeOptions::ReadResample(args, resample, usageError)) return kExitUsage;
   if (args.Inputs().empty()) {
     usageError = "analyze needs at least one design file";
     return kExitUsage;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Cli.h"
-#include "SoundMeasures.h"
+#include "encoding/SoundMeasures.h"
 
 namespace kestrune_cli {
 
@@ -15,7 +15,7 @@ class AnalyzeCommand {
   static int Run(const CommandLine& args, std::string& usageError);
   // One design's figures as a JSON object; gainDb is written when normalized is set.
   static void WriteJson(class JsonWriter& json, const std::string& file,
-                        const SoundMeasures& measures, bool normalized, double gainDb);
+                        const encoding::SoundMeasures& measures, bool normalized, double gainDb);
 };
 
 }  // namespace kestrune_cli

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "DesignFile.h"
-#include "LoudnessNormalizer.h"
+#include "NormalizeOptions.h"
 #include "NumberOption.h"
 
 namespace kestrune_cli {
@@ -31,7 +31,7 @@ std::vector<OptionRule> NumberedDesigns::Options() {
       {nullptr, "--render", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--resample", true},
       {"-q", "--quiet", false}};
   for (const OptionRule& rule : QualityOptions()) options.push_back(rule);
-  for (const OptionRule& rule : LoudnessNormalizer::Options()) options.push_back(rule);
+  for (const OptionRule& rule : NormalizeOptions::Options()) options.push_back(rule);
   return options;
 }
 

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "NormalizeOptions.h"
 #include "NumberOption.h"
-#include "OutputSound.h"
-#include "Resampler.h"
-#include "SoundMeasures.h"
 #include "document/AtomicFile.h"
+#include "encoding/OutputSound.h"
 
 namespace kestrune_cli {
 
@@ -27,7 +26,7 @@ std::string OpusRefusal(int rate) {
 std::vector<OptionRule> RenderOutput::Options() {
   std::vector<OptionRule> rules = {
       {nullptr, "--format", true}, {nullptr, "--vbr-quality", true}, {nullptr, "--resample", true}};
-  for (const OptionRule& rule : LoudnessNormalizer::Options()) rules.push_back(rule);
+  for (const OptionRule& rule : NormalizeOptions::Options()) rules.push_back(rule);
   return rules;
 }
 
@@ -40,18 +39,19 @@ bool RenderOutput::Parse(const CommandLine& args, const QualityChoice& quality,
         "unknown format \"" + args.Value(formatOption) + "\" (" + AudioEncoder::Names() + ")";
     return false;
   }
-  if (!Resampler::ReadOption(args, resample_, usageError)) return false;
-  if (formatGiven_ && resample_ > 0 && !AudioEncoder::TakesRate(format_, resample_)) {
-    usageError = OpusRefusal(resample_);
+  if (!NormalizeOptions::ReadResample(args, export_.rate, usageError)) return false;
+  if (formatGiven_ && export_.rate > 0 && !AudioEncoder::TakesRate(format_, export_.rate)) {
+    usageError = OpusRefusal(export_.rate);
     return false;
   }
-  if (!NumberOption::Read(args, "--vbr-quality", 0, 1, vbrQuality_, usageError)) return false;
+  if (!NumberOption::Read(args, "--vbr-quality", 0, 1, export_.vbrQuality, usageError))
+    return false;
   if (args.Has("--vbr-quality") && formatGiven_ && !AudioEncoder::IsLossy(format_)) {
     usageError =
         "--vbr-quality is for ogg, opus and mp3, not " + std::string(AudioEncoder::Name(format_));
     return false;
   }
-  return normalizer_.Parse(args, usageError);
+  return NormalizeOptions::Parse(args, export_.normalizer, usageError);
 }
 
 bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format,
@@ -74,11 +74,11 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
 }
 
 bool RenderOutput::Suits(AudioFormat format, std::string& usageError) const {
-  if (resample_ > 0 && !AudioEncoder::TakesRate(format, resample_)) {
-    usageError = OpusRefusal(resample_);
+  if (export_.rate > 0 && !AudioEncoder::TakesRate(format, export_.rate)) {
+    usageError = OpusRefusal(export_.rate);
     return false;
   }
-  if (vbrQuality_ >= 0 && !AudioEncoder::IsLossy(format)) {
+  if (export_.vbrQuality >= 0 && !AudioEncoder::IsLossy(format)) {
     usageError =
         "--vbr-quality is for ogg, opus and mp3, not " + std::string(AudioEncoder::Name(format));
     return false;
@@ -105,36 +105,21 @@ bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
 bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note, std::string& report,
                          std::string& reason, gmxio::AtomicFile::Pending& pending) const {
-  note.clear();
   report.clear();
-  OutputSound out;
+  encoding::OutputSound out;
   out.TakeFrom(sound);
   struct GiveBack {
-    OutputSound& out;
+    encoding::OutputSound& out;
     gmxio::GralmixSound& sound;
     ~GiveBack() { out.GiveBack(sound); }
   } giveBack{out, sound};
 
-  const int built = out.Rate();
-  const int rate = AudioEncoder::RateFor(format, resample_ > 0 ? resample_ : built);
-  if (rate != built && !Resampler::Convert(out, rate, reason)) return false;
-  if (resample_ == 0 && rate != built) {
-    note = "resampled from " + std::to_string(built) + " Hz for Opus";
-  }
-  if (normalizer_.Active()) {
-    LoudnessNormalizer::Outcome outcome;
-    SoundMeasures after;
-    if (!normalizer_.Apply(out, outcome, after, reason)) return false;
-    note += (note.empty() ? "" : ", ") + outcome.Note();
-  }
+  encoding::SoundExport exporting = export_;
+  exporting.format = format;
   std::vector<std::uint8_t> encoded;
-  if (format != AudioFormat::kWav &&
-      !AudioEncoder::Encode(out, format, vbrQuality_, encoded, reason)) {
-    return false;
-  }
-  const bool wav = format == AudioFormat::kWav;
-  const std::uint8_t* data = wav ? out.Image().data() : encoded.data();
-  const std::size_t size = wav ? out.Image().size() : encoded.size();
+  if (!exporting.Prepare(out, encoded, note, reason)) return false;
+  const std::uint8_t* data = exporting.Data(out, encoded);
+  const std::size_t size = exporting.Size(out, encoded);
   char text[96];
   std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %zu bytes", out.Seconds(),
                 out.Channels(), out.Rate(), out.Bits(), size);

@@ -3,18 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "AudioEncoder.h"
 #include "Cli.h"
-#include "LoudnessNormalizer.h"
+#include "CommandLine.h"
 #include "document/AtomicFile.h"
 #include "document/GralmixSound.h"
+#include "encoding/AudioEncoder.h"
+#include "encoding/SoundExport.h"
 
 namespace kestrune_cli {
 
+using encoding::AudioEncoder;
+using encoding::AudioFormat;
+
 // How a built sound leaves the tool: its file format (--format or the output's extension), its
 // rate (--resample, or 48000 Hz for Opus), the lossy formats' quality (--vbr-quality) and
-// loudness normalization. WAV is the document's own image, byte for byte the window's export
-// unless the sound was resampled or normalization scaled it.
+// loudness normalization, read from the command line into the encoding the window's export
+// uses too. WAV is the document's own image, byte for byte the window's export unless the sound
+// was resampled or normalization scaled it.
 class RenderOutput {
  public:
   // The options it reads, to add to a subcommand's own.
@@ -61,10 +66,9 @@ class RenderOutput {
 
   AudioFormat format_ = AudioFormat::kWav;
   bool formatGiven_ = false;
-  double vbrQuality_ = -1;
   int rate_ = gmxio::GMXSAMPLESPERSEC_44100;  // the build's
-  int resample_ = 0;                          // --resample, or 0
-  LoudnessNormalizer normalizer_;
+  // --vbr-quality (or -1), --resample (or 0) and the normalization; its format is set per file.
+  encoding::SoundExport export_;
 };
 
 }  // namespace kestrune_cli

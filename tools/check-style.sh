@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the house style: every C++ file as .clang-format lays it out, and no layer
-# including one above it (engine < document < audio (the plug-in) < ui < controls < windows < app).
+# including one above it (engine < document < encoding < audio (the plug-in) < ui < controls <
+# windows < app; cli sits on encoding).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +16,9 @@ rm -f /tmp/kestrune-format.$$
 
 # Folder -> folders it must not include from.
 declare -A above=(
-  [engine]="document audio ui controls windows app cli"
-  [document]="audio ui controls windows app cli"
+  [engine]="document encoding audio ui controls windows app cli"
+  [document]="encoding audio ui controls windows app cli"
+  [encoding]="audio ui controls windows app cli"
   [audio]="ui controls windows app cli"
   [ui]="controls windows app cli"
   [controls]="windows app cli"
@@ -34,7 +36,7 @@ for layer in "${!above[@]}"; do
 done
 # The engine and the document know nothing of the toolkit or the audio library: only the audio
 # plug-in (audio/) uses SDL.
-if hits=$(git grep -n -E '#include <(wx|SDL)' -- engine/ document/ cli/ 2>/dev/null); then
+if hits=$(git grep -n -E '#include <(wx|SDL)' -- engine/ document/ encoding/ cli/ 2>/dev/null); then
   echo "Layering: toolkit or audio headers in the engine or the document's interface:" >&2
   echo "$hits" >&2
   status=1

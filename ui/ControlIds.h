@@ -40,6 +40,7 @@ enum : int {
   kLayerPaste = 6376,
   kRandomMutate = 6377,
   kRandomCategoryBase = 6380,  // + category, in the order of gmxio::SoundCategory
+  kExportFormat = 6400,        // File > Export in Format
 };
 
 // Ranges covered by the constructor's bindings (wider than the populated ids).

@@ -37,6 +37,8 @@ const BilingualText kMenuSave = {{L"&Save\tCtrl+S", L"上書き保存(&S)\tCtrl+
 const BilingualText kMenuSaveAs = {
     {L"Save &As\tShift+Ctrl+S", L"名前をつけて保存(&A)\tShift+Ctrl+S"}};
 const BilingualText kMenuExport = {{L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"}};
+const BilingualText kMenuExportFormat = {
+    {L"Export in &Format...\tShift+Ctrl+E", L"形式を選んで出力(&F)...\tShift+Ctrl+E"}};
 const BilingualText kMenuNew = {{L"&New\tCtrl+N", L"新規作成(&N)\tCtrl+N"}};
 const BilingualText kMenuExit = {{L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"}};
 const BilingualText kMenuUndo = {{L"&Undo\tCtrl+Z", L"元に戻す(&U)\tCtrl+Z"}};
@@ -96,6 +98,19 @@ const BilingualText kQualityRate = {{L"Samples/Sec ", L"秒間サンプル数 "}
 const BilingualText kButtonOk = {{L"Ok", L"OK"}};
 const BilingualText kButtonCancel = {{L"Cancel", L"キャンセル"}};
 
+// Export in Format.
+const BilingualText kExportFormatTitle = {{L"Export in Format", L"形式を選んで出力"}};
+const BilingualText kExportFormatLabel = {{L"Format ", L"形式 "}};
+const BilingualText kExportRateLabel = {{L"Samples/Sec ", L"秒間サンプル数 "}};
+const BilingualText kExportRateAsBuilt = {{L"As built", L"ビルドのまま"}};
+const BilingualText kExportLoudness = {{L"Loudness (LUFS) ", L"ラウドネス(LUFS) "}};
+const BilingualText kExportFileTitle = {{L"Export sound", L"音声ファイルを出力"}};
+const BilingualText kMessageExportFailure = {
+    {L"Failed to export the sound.", L"音声ファイルの出力に失敗しました。"}};
+const BilingualText kMessageOpusRates = {
+    {L"Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz.",
+     L"Opusで出力できるのは8000, 12000, 16000, 24000, 48000 Hzだけです。"}};
+
 const wchar_t* const kChannelNames[2][2] = {{L"Monoral", L"Stereo"}, {L"モノラル", L"ステレオ"}};
 
 // Version information dialog.
@@ -145,6 +160,11 @@ const wchar_t* const kLayerTabFormat = L"%s%d";
 const wchar_t* const kUntitledNameFormat = L"<%s%d>";
 const wchar_t* const kDesignFilter = L"vorlak noise (*.gralmix)|*.gralmix";
 const wchar_t* const kWaveFilter = L"wave file (*.wav)|*.wav";
+const wchar_t* const kExportFormatNames[kExportFormatCount] = {L"WAV", L"FLAC", L"Ogg Vorbis",
+                                                               L"Opus", L"MP3"};
+const wchar_t* const kExportFormatFilters[kExportFormatCount] = {
+    L"wave file (*.wav)|*.wav", L"FLAC file (*.flac)|*.flac", L"Ogg Vorbis file (*.ogg)|*.ogg",
+    L"Opus file (*.opus)|*.opus", L"MP3 file (*.mp3)|*.mp3"};
 const wchar_t* const kDesignExtension = L".gralmix";
 const wchar_t* const kWaveExtension = L".wav";
 const wchar_t* const kDroppedExtension = L"gralmix";

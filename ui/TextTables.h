@@ -35,6 +35,7 @@ extern const BilingualText kMenuMultiOpen;
 extern const BilingualText kMenuSave;
 extern const BilingualText kMenuSaveAs;
 extern const BilingualText kMenuExport;
+extern const BilingualText kMenuExportFormat;
 extern const BilingualText kMenuNew;
 extern const BilingualText kMenuExit;
 extern const BilingualText kMenuUndo;
@@ -90,6 +91,16 @@ extern const BilingualText kQualityRate;
 extern const BilingualText kButtonOk;  // "Ok" in English, also the version dialog's
 extern const BilingualText kButtonCancel;
 
+// Export in Format: the dialog, the file dialog's title, its messages.
+extern const BilingualText kExportFormatTitle;
+extern const BilingualText kExportFormatLabel;  // labels end with one space
+extern const BilingualText kExportRateLabel;
+extern const BilingualText kExportRateAsBuilt;  // first rate entry: the build's own rate
+extern const BilingualText kExportLoudness;     // check box before the LUFS field
+extern const BilingualText kExportFileTitle;
+extern const BilingualText kMessageExportFailure;  // followed by the encoder's reason
+extern const BilingualText kMessageOpusRates;
+
 // Channel names, [language][0 mono / 1 stereo].
 extern const wchar_t* const kChannelNames[2][2];
 
@@ -126,6 +137,10 @@ constexpr int kWaveTypeNameCount = 17;
 extern const wchar_t* const kWaveTypeNames[kWaveTypeNameCount];  // in wave type order
 extern const wchar_t* const kBitDepthNames[2];                   // 8, 16 bits
 extern const wchar_t* const kSampleRateNames[3];                 // 11025, 22050, 44100 Hz
+// Export in Format's formats (WAV, FLAC, Ogg Vorbis, Opus, MP3) and their file dialog filters.
+constexpr int kExportFormatCount = 5;
+extern const wchar_t* const kExportFormatNames[kExportFormatCount];
+extern const wchar_t* const kExportFormatFilters[kExportFormatCount];
 
 // Language-independent texts and formats.
 extern const wchar_t* const kProgramTitle;         // title handed to the main window

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "PipelineFixture.h"
-#include "cli/OutputSound.h"
-#include "cli/SoundMeasures.h"
+#include "encoding/OutputSound.h"
+#include "encoding/SoundMeasures.h"
 
 using namespace pipeline_test;
 
@@ -554,7 +554,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    kestrune_cli::OutputSound sound;
+    encoding::OutputSound sound;
     sound.Reset(c.channels, c.rate, c.bits, c.frames);
     const int fullScale = sound.FullScale();
     std::vector<std::vector<double>> channels(static_cast<std::size_t>(c.channels));
@@ -566,7 +566,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
         channels[static_cast<std::size_t>(ch)].push_back(v / fullScale);
       }
     }
-    kestrune_cli::SoundMeasures m;
+    encoding::SoundMeasures m;
     std::string reason;
     ASSERT_TRUE(m.Measure(sound, reason)) << reason;
     const auto frames48k = static_cast<std::size_t>(std::llround(c.frames * 48000.0 / c.rate));
@@ -588,12 +588,12 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
   for (std::size_t f = 0; f < tone.size(); ++f) tone[f] = std::sin(2 * kPi * 997 * f / 48000.0);
   EXPECT_NEAR(reference::Loudness48k({tone}), -3.01, 0.01);
   for (const int rate : {48000, 44100}) {
-    kestrune_cli::OutputSound sound;
+    encoding::OutputSound sound;
     sound.Reset(1, rate, 16, static_cast<std::size_t>(rate));
     for (int f = 0; f < rate; ++f) {
       sound.SetValue(f, static_cast<int>(std::round(32767 * std::sin(2 * kPi * 997 * f / rate))));
     }
-    kestrune_cli::SoundMeasures m;
+    encoding::SoundMeasures m;
     std::string reason;
     ASSERT_TRUE(m.Measure(sound, reason)) << reason;
     EXPECT_NEAR(m.loudnessLufs, -3.01, 0.01) << rate;

@@ -52,8 +52,8 @@ TEST_F(PipelineTest, BadGenerateArgumentsExitWithAReasonAndWriteNothing) {
       {{"hit", "--count", "1000", "--outdir", "g"}, "--count must be a whole number"},
       {{"hit", "--count", "3", "--seed", "x", "--outdir", "g"}, "--seed must be"},
       {{"hit", "--count", "3", "--outdir", "g", "--rate", "11025"}, "go with --render"},
-      {{"hit", "--count", "3", "--outdir", "g", "--render", "opus", "--resample", "44100"},
-       "Opus takes only"},
+      {{"hit", "--count", "3", "--outdir", "g", "--render", "opus", "--resample", "11025"},
+       "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not --resample 11025"},
       {{"hit", "--count", "3", "--outdir", "g", "--resample", "48000"}, "go with --render"},
   };
   for (const auto& c : cases) {

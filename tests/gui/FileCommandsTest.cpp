@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,6 +43,7 @@
 #include "tests/document/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
+#include "windows/ExportFormatDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/HistoryListCtrl.h"
 #include "windows/RandomFrame.h"
@@ -1001,3 +1003,118 @@ INSTANTIATE_TEST_SUITE_P(Languages, RecoveryOfferTest,
                          ::testing::Values(texts::kEnglish, texts::kJapanese));
 
 }  // namespace
+
+namespace {
+
+// Answers the Export in Format dialog with the given entries.
+class ExportFormatAnswer : public wxExpectModalBase<ExportFormatDialog, ExportFormatAnswer> {
+ public:
+  ExportFormatAnswer(int format, int rate, double lufs, int id)
+      : format_(format), rate_(rate), lufs_(lufs), id_(id) {}
+
+ protected:
+  int OnInvoked(ExportFormatDialog* dialog) const override {
+    dialog->formatSelector->SetSelection(format_);
+    dialog->rateSelector->SetSelection(rate_);
+    dialog->loudnessCheck->SetValue(lufs_ < 0);
+    if (lufs_ < 0) dialog->loudnessField->SetValue(lufs_);
+    return id_;
+  }
+
+ private:
+  int format_, rate_;
+  double lufs_;  // 0: no loudness target
+  int id_;
+};
+
+// Runs the command-line tool; its exit status.
+int RunCli(const std::string& arguments) {
+  return std::system(("\"" KESTRUNE_CLI "\" " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+}  // namespace
+
+TEST_F(FileCommandsTest, ExportInFormatWritesTheCommandLinesBytes) {
+  Start();
+  const std::string example = std::string(KESTRUNE_EXAMPLES) + "/laser.gralmix";
+  ASSERT_TRUE(frame->OpenDesignFile(example));
+  Idle();
+  const struct {
+    int format, rate;
+    double lufs;
+    const char* file;
+    const char* options;  // the same export on the command line
+    const char* proposed;
+  } cases[] = {
+      {1, 9, 0, "a.flac", "--resample 48000", "laser.flac"},
+      {1, 0, 0, "b.flac", "", "laser.flac"},
+      {0, 5, 0, "c.wav", "--resample 22050", "laser.wav"},
+      {1, 0, -23, "d.flac", "--normalize-lufs -23", "laser.flac"},
+      {0, 0, 0, "e.wav", "", "laser.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Shown shown;
+    const std::string path = dir + "/" + c.file;
+    wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()),
+                  ExportFormatAnswer(c.format, c.rate, c.lufs, wxID_OK),
+                  FileAnswer(path, wxID_OK, &shown));
+    EXPECT_EQ(shown.text, c.proposed);
+    const std::string reference = dir + "/cli-" + c.file;
+    ASSERT_EQ(RunCli("render --channels 2 --rate 44100 --bits 16 " + std::string(c.options) +
+                     " -o \"" + reference + "\" \"" + example + "\""),
+              0);
+    const std::string bytes = Slurp(path);
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_TRUE(bytes == Slurp(reference));
+  }
+  // Without a rate or a target, WAV is Export's file.
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportWave()),
+                FileAnswer(dir + "/export.wav", wxID_OK, nullptr));
+  EXPECT_TRUE(Slurp(dir + "/export.wav") == Slurp(dir + "/e.wav"));
+
+  // The lossy formats: a file of their kind, under the format's name and filter.
+  Shown shown;
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()), ExportFormatAnswer(3, 0, 0, wxID_OK),
+                FileAnswer(dir + "/f.opus", wxID_OK, &shown));
+  EXPECT_EQ(shown.title, "Export sound");
+  EXPECT_EQ(shown.wildcard, "Opus file (*.opus)|*.opus");
+  EXPECT_EQ(shown.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  EXPECT_EQ(Slurp(dir + "/f.opus").substr(0, 4), "OggS");
+}
+
+TEST_F(FileCommandsTest, ExportInFormatRefusesWithAReason) {
+  Start();
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("bell.gralmix", Design(3))));
+  Idle();
+  // Cancelled at either dialog: nothing is written.
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(1, 0, 0, wxID_CANCEL));
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(1, 0, 0, wxID_OK),
+                FileAnswer("", wxID_CANCEL, nullptr));
+  // Opus at a rate it cannot take.
+  Shown shown;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(3, 8, 0, wxID_OK),
+                MessageAnswer(wxID_OK, &shown));
+  EXPECT_EQ(shown.text, "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz.");
+  // A sound the format cannot hold: the encoder's reason, in the user's language.
+  {
+    guitest::ScopedLanguage japanese(texts::kJapanese);
+    GralmixSound empty = Design(3);
+    empty.sampleCount = 0;
+    ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("empty.gralmix", empty)));
+    Idle();
+    wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(1, 0, 0, wxID_OK),
+                  FileAnswer(dir + "/empty.flac", wxID_OK, nullptr),
+                  MessageAnswer(wxID_OK, &shown));
+    EXPECT_EQ(shown.title, wxString(L"エラー"));
+    EXPECT_EQ(shown.text, wxString(L"音声ファイルの出力に失敗しました。\n") +
+                              "the sound has no frames, and an empty flac file would not decode "
+                              "(wav and ogg can hold it)");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/empty.flac"));
+  // A refused write.
+  ScopedFullDisk full;
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(0, 0, 0, wxID_OK),
+                FileAnswer(dir + "/full.wav", wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
+  EXPECT_TRUE(shown.text.StartsWith("Failed to write the file."));
+}

@@ -70,6 +70,7 @@ TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
        {wxID_SAVEAS, "Save &As\tShift+Ctrl+S", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {6367, "&Export\tCtrl+E", wxITEM_NORMAL},
+       {6400, "Export in &Format...\tShift+Ctrl+E", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
        {wxID_NEW, "&New\tCtrl+N", wxITEM_NORMAL},
        {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
@@ -122,6 +123,8 @@ TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
             wxString(L"名前をつけて保存(&A)\tShift+Ctrl+S"));
   EXPECT_EQ(bar->FindItem(wxID_UNDO)->GetItemLabel(), wxString(L"元に戻す(&U)\tCtrl+Z"));
   EXPECT_EQ(bar->FindItem(wxID_REDO)->GetItemLabel(), wxString(L"やり直し(&D)\tCtrl+Shift+Z"));
+  EXPECT_EQ(bar->FindItem(ctlid::kExportFormat)->GetItemLabel(),
+            wxString(L"形式を選んで出力(&F)...\tShift+Ctrl+E"));
   EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
   EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
   EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));

@@ -28,6 +28,9 @@ const Expected kSamples[] = {
     {"Save As", &texts::kMenuSaveAs, L"Save &As\tShift+Ctrl+S",
      L"名前をつけて保存(&A)\tShift+Ctrl+S"},
     {"Export", &texts::kMenuExport, L"&Export\tCtrl+E", L"wav出力(&E)\tCtrl+E"},
+    {"Export in Format", &texts::kMenuExportFormat, L"Export in &Format...\tShift+Ctrl+E",
+     L"形式を選んで出力(&F)...\tShift+Ctrl+E"},
+    {"Export format label", &texts::kExportFormatLabel, L"Format ", L"形式 "},
     {"Exit", &texts::kMenuExit, L"E&xit\tAlt+F4", L"終了(&X)\tAlt+F4"},
     {"Layer Paste", &texts::kMenuLayerPaste, L"&Layer Paste", L"レイヤー貼り付け(&P)"},
     {"Version menu", &texts::kMenuVersionInformation, L"&Version Information",
@@ -82,7 +85,7 @@ TEST(TextTables, TrFollowsTheLanguageIndex) {
 TEST(TextTables, MenuAcceleratorsAreTheSameInBothLanguages) {
   const texts::BilingualText* menus[] = {
       &texts::kMenuOpen,   &texts::kMenuMultiOpen, &texts::kMenuSave, &texts::kMenuSaveAs,
-      &texts::kMenuExport, &texts::kMenuNew,       &texts::kMenuExit};
+      &texts::kMenuExport, &texts::kMenuNew,       &texts::kMenuExit, &texts::kMenuExportFormat};
   for (const texts::BilingualText* menu : menus) {
     const wxString english(menu->text[0]), japanese(menu->text[1]);
     SCOPED_TRACE(english.utf8_string());

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "OutputSound.h"
+#include "encoding/OutputSound.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 // The file formats render can write. WAV is the document's own image; the others are encoded.
 enum class AudioFormat { kWav, kFlac, kVorbis, kOpus, kMp3 };
@@ -38,4 +38,4 @@ class AudioEncoder {
                      std::vector<std::uint8_t>& out, std::string& reason);
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

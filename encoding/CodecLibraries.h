@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kestrune_cli {
+namespace encoding {
 
 // libsndfile, libebur128 and libsoxr, loaded at their first use. Commands that need neither (render
 // to WAV, info, --help) then start without them and without the codec libraries behind libsndfile,
@@ -50,4 +50,4 @@ class CodecLibraries {
   static const Soxr* LoadSoxr(std::string& reason);
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

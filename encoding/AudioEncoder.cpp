@@ -1,4 +1,4 @@
-#include "AudioEncoder.h"
+#include "encoding/AudioEncoder.h"
 
 #include <sndfile.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "CodecLibraries.h"
+#include "encoding/CodecLibraries.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -208,4 +208,4 @@ bool AudioEncoder::Encode(const OutputSound& sound, AudioFormat format, double v
   return true;
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

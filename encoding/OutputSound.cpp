@@ -1,6 +1,6 @@
-#include "OutputSound.h"
+#include "encoding/OutputSound.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -14,6 +14,13 @@ std::uint8_t* Put(std::uint8_t* at, std::uint32_t value, int bytes) {
 void OutputSound::TakeFrom(gmxio::GralmixSound& sound) {
   image_.clear();
   image_.swap(sound.image);
+  channels_ = static_cast<int>(sound.channels);
+  rate_ = static_cast<int>(sound.samplesPerSecond);
+  bits_ = static_cast<int>(sound.bitsPerSample);
+}
+
+void OutputSound::CopyFrom(const gmxio::GralmixSound& sound) {
+  image_ = sound.image;
   channels_ = static_cast<int>(sound.channels);
   rate_ = static_cast<int>(sound.samplesPerSecond);
   bits_ = static_cast<int>(sound.bitsPerSample);
@@ -86,4 +93,4 @@ void OutputSound::WriteHeader() {
   Put(at, n, 4);
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

@@ -7,7 +7,7 @@
 #include "document/GralmixSound.h"
 #include "engine/PcmBytes.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 // A built sound on its way to a file: a WAV image (the document's 46-byte header, then the
 // interleaved samples) at any rate from 8000 to 192000 Hz. Taken from a build it is the
@@ -19,6 +19,8 @@ class OutputSound {
   // Moves the document's built image in (the document is left without one) and back.
   void TakeFrom(gmxio::GralmixSound& sound);
   void GiveBack(gmxio::GralmixSound& sound);
+  // Copies the document's built image in; the document keeps its own.
+  void CopyFrom(const gmxio::GralmixSound& sound);
   // A sound of the given format with frames of silence, for callers that fill it by SetValue.
   void Reset(int channels, int samplesPerSecond, int bitsPerSample, std::size_t frames);
 
@@ -54,4 +56,4 @@ class OutputSound {
   int bits_ = 16;
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

@@ -1,14 +1,13 @@
-#include "Resampler.h"
+#include "encoding/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
-#include "CodecLibraries.h"
-#include "NumberOption.h"
+#include "encoding/CodecLibraries.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -41,17 +40,6 @@ void Interpolate(const std::vector<float>& in, std::size_t channels, int fromRat
 }
 
 }  // namespace
-
-bool Resampler::ReadOption(const CommandLine& args, int& rate, std::string& usageError) {
-  rate = 0;
-  if (!args.Has("--resample")) return true;
-  long long value = 0;
-  if (!NumberOption::ReadInt(args, "--resample", kMinRate, kMaxRate, value, usageError)) {
-    return false;
-  }
-  rate = static_cast<int>(value);
-  return true;
-}
 
 std::vector<double> Resampler::Normalized(const OutputSound& sound) {
   std::vector<double> samples(sound.Samples());
@@ -194,4 +182,4 @@ bool Resampler::Convert(OutputSound& sound, int toRate, std::string& reason) {
   return true;
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

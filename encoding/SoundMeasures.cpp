@@ -1,4 +1,4 @@
-#include "SoundMeasures.h"
+#include "encoding/SoundMeasures.h"
 
 #include <ebur128.h>
 
@@ -12,10 +12,10 @@
 #include <numeric>
 #include <system_error>
 
-#include "CodecLibraries.h"
-#include "Resampler.h"
+#include "encoding/CodecLibraries.h"
+#include "encoding/Resampler.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -269,4 +269,4 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
   return true;
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "OutputSound.h"
+#include "encoding/OutputSound.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 // Level, loudness and silence figures of a built sound. Sample values are signed: an 8-bit
 // sample counts from -128 to 127, a 16-bit one from -32768 to 32767; dBFS is relative to 128 or
@@ -46,4 +46,4 @@ class SoundMeasures {
   double trailingSilenceSeconds = 0;  // and to the end
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

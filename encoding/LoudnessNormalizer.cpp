@@ -1,14 +1,13 @@
-#include "LoudnessNormalizer.h"
+#include "encoding/LoudnessNormalizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "NumberOption.h"
-#include "SoundMeasures.h"
+#include "encoding/SoundMeasures.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -26,30 +25,19 @@ std::string Gain(double db) {
 
 }  // namespace
 
-std::vector<OptionRule> LoudnessNormalizer::Options() {
-  return {{nullptr, "--normalize-lufs", true},
-          {nullptr, "--normalize-peak", true},
-          {nullptr, "--allow-clipping", false}};
+void LoudnessNormalizer::SetLoudnessTarget(double lufs) {
+  mode_ = Mode::kLoudness;
+  target_ = lufs;
 }
 
-bool LoudnessNormalizer::Parse(const CommandLine& args, std::string& usageError) {
+void LoudnessNormalizer::SetPeakTarget(double dbfs) {
+  mode_ = Mode::kPeak;
+  target_ = dbfs;
+}
+
+void LoudnessNormalizer::ClearTarget() {
   mode_ = Mode::kNone;
-  allowClipping_ = args.Has("--allow-clipping");
-  if (args.Has("--normalize-lufs") && args.Has("--normalize-peak")) {
-    usageError = "give either --normalize-lufs or --normalize-peak, not both";
-    return false;
-  }
-  if (args.Has("--normalize-lufs")) {
-    if (!NumberOption::Read(args, "--normalize-lufs", -70, 0, target_, usageError)) return false;
-    mode_ = Mode::kLoudness;
-  } else if (args.Has("--normalize-peak")) {
-    if (!NumberOption::Read(args, "--normalize-peak", -96, 0, target_, usageError)) return false;
-    mode_ = Mode::kPeak;
-  } else if (allowClipping_) {
-    usageError = "--allow-clipping goes with --normalize-lufs or --normalize-peak";
-    return false;
-  }
-  return true;
+  target_ = 0;
 }
 
 std::string LoudnessNormalizer::Outcome::Note() const {
@@ -130,4 +118,4 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
   return true;
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

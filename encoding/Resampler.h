@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "OutputSound.h"
+#include "encoding/OutputSound.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 // Changes a sound's rate through libsoxr. The result keeps the sound's length in time: a sound
 // of n frames at rate a becomes round(n * b / a) frames at rate b.
@@ -17,10 +16,6 @@ class Resampler {
  public:
   static constexpr int kMinRate = 8000;
   static constexpr int kMaxRate = 192000;
-
-  // --resample RATE: rate stays 0 when the option is absent. False with a one-line reason for a
-  // rate out of range.
-  static bool ReadOption(const CommandLine& args, int& rate, std::string& usageError);
 
   // Resamples interleaved samples (full scale 1) at libsoxr's very high quality. False with a
   // reason when libsoxr fails.
@@ -45,4 +40,4 @@ class Resampler {
   static std::vector<double> Normalized(const OutputSound& sound);
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

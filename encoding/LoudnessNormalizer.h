@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Cli.h"
-#include "OutputSound.h"
-#include "SoundMeasures.h"
+#include "encoding/OutputSound.h"
+#include "encoding/SoundMeasures.h"
 
-namespace kestrune_cli {
+namespace encoding {
 
 // Scales a built sound to a loudness (LUFS) or sample-peak (dBFS) target. Unless clipping is
 // allowed the gain stops where the true peak would pass -1 dBTP; the scaled samples are rounded
@@ -20,10 +19,12 @@ class LoudnessNormalizer {
   // ideal band-limited peak.
   static constexpr double kMeterMarginDb = 0.1;
 
-  // The options it reads: --normalize-lufs, --normalize-peak, --allow-clipping.
-  static std::vector<OptionRule> Options();
-  // False with a one-line reason for a bad value or both targets at once.
-  bool Parse(const CommandLine& args, std::string& usageError);
+  // The target: a loudness in LUFS, a sample peak in dBFS, or none (the sound is left as built).
+  void SetLoudnessTarget(double lufs);
+  void SetPeakTarget(double dbfs);
+  void ClearTarget();
+  // Lets the gain pass the true-peak ceiling, clipping the sound.
+  void SetAllowClipping(bool allow) { allowClipping_ = allow; }
   bool Active() const { return mode_ != Mode::kNone; }
 
   // What a normalization did: the gain applied, and a remark when the gain was held by the
@@ -51,4 +52,4 @@ class LoudnessNormalizer {
   bool allowClipping_ = false;
 };
 
-}  // namespace kestrune_cli
+}  // namespace encoding

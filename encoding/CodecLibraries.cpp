@@ -1,8 +1,8 @@
-#include "CodecLibraries.h"
+#include "encoding/CodecLibraries.h"
 
 #include <dlfcn.h>
 
-namespace kestrune_cli {
+namespace encoding {
 
 namespace {
 
@@ -92,4 +92,4 @@ const CodecLibraries::Soxr* CodecLibraries::LoadSoxr(std::string& reason) {
       reason);
 }
 
-}  // namespace kestrune_cli
+}  // namespace encoding

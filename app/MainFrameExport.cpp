@@ -1,0 +1,63 @@
+#include "app/MainFrame.h"
+
+#include <string>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "encoding/SoundExport.h"
+#include "ui/TextTables.h"
+#include "windows/ExportFormatDialog.h"
+
+using texts::Tr;
+
+// File > Export in Format: the last built sound in any format the command line writes, through
+// the same encoding.
+
+wxString MainFrame::ProposedExportFileName(const wxString& documentName,
+                                           encoding::AudioFormat format) {
+  wxString name = ProposedWaveFileName(documentName);
+  name.RemoveLast(wxString(texts::kWaveExtension).length());
+  return name + encoding::AudioEncoder::Extension(format);
+}
+
+bool MainFrame::ExportInFormat() {
+  ExportFormatDialog choice(this);
+  if (choice.ShowModal() != wxID_OK) return false;
+  const encoding::SoundExport settings = choice.GetSettings();
+  auto showError = [this](const wxString& message) {
+    wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+  };
+  if (settings.rate > 0 && !encoding::AudioEncoder::TakesRate(settings.format, settings.rate)) {
+    showError(Tr(texts::kMessageOpusRates));
+    return false;
+  }
+  wxFileDialog dialog(this, Tr(texts::kExportFileTitle), wxEmptyString,
+                      ProposedExportFileName(documentName, settings.format),
+                      texts::kExportFormatFilters[choice.GetFormatChoice()],
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                      "filedlg");
+  if (dialog.ShowModal() != wxID_OK) return false;
+  wxString path = dialog.GetPath();
+  if (path.empty()) path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+
+  // The sound Export writes: the result document, built now.
+  result.Build();
+  std::string reason;
+  gmxio::FileResult failure;
+  if (!settings.WriteFile(result, path.utf8_string(), reason, failure)) {
+    if (!failure) {
+      ReportWriteFailure(failure);
+    } else {
+      showError(Tr(texts::kMessageExportFailure) + "\n" + wxString::FromUTF8(reason));
+    }
+    return false;
+  }
+  return true;
+}
+
+void MainFrame::OnExportInFormat(wxCommandEvent&) {
+  ExportInFormat();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/FileResult.h"
+#include "document/GralmixSound.h"
+#include "encoding/AudioEncoder.h"
+#include "encoding/LoudnessNormalizer.h"
+#include "encoding/OutputSound.h"
+
+namespace encoding {
+
+// How a built sound leaves as a file: its format, the rate it is written at, the lossy formats'
+// quality and a loudness or peak target. The command line's render and the window's export both
+// go through it, so the same choices give the same bytes.
+class SoundExport {
+ public:
+  AudioFormat format = AudioFormat::kWav;
+  // The rate to write at, 8000 to 192000 Hz; 0 keeps the build's (Opus then takes 48000 Hz when
+  // the build's rate is not one of its own).
+  int rate = 0;
+  // 0..1 (1 best) for the lossy formats; below 0 the library's default.
+  double vbrQuality = -1;
+  LoudnessNormalizer normalizer;
+
+  // Resamples, normalizes and encodes the sound in place. encoded gets the file's bytes for the
+  // encoded formats (a WAV file is the sound's image); note a remark for a report (the
+  // resampling for Opus, the gain, or why it was limited). False with a reason.
+  bool Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
+               std::string& reason) const;
+
+  // The file's bytes once Prepare has succeeded.
+  const std::uint8_t* Data(const OutputSound& sound,
+                           const std::vector<std::uint8_t>& encoded) const {
+    return format == AudioFormat::kWav ? sound.Image().data() : encoded.data();
+  }
+  std::size_t Size(const OutputSound& sound, const std::vector<std::uint8_t>& encoded) const {
+    return format == AudioFormat::kWav ? sound.Image().size() : encoded.size();
+  }
+
+  // Prepares a copy of the document's built sound (the document keeps it) and writes the file
+  // whole or not at all. False with a reason; error then holds the file's failure (or NotBuilt
+  // for a document without a built sound), and stays a success when the encoding failed.
+  bool WriteFile(const gmxio::GralmixSound& built, const std::string& fileName, std::string& reason,
+                 gmxio::FileResult& error) const;
+};
+
+}  // namespace encoding

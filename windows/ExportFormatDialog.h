@@ -1,0 +1,47 @@
+#pragma once
+// The small modal dialog behind File > Export in Format: the file format, the rate the file is
+// written at (the build's own, or one from 8000 to 192000 Hz) and an optional loudness target.
+// The caller reads the settings after the dialog ends with wxID_OK; the dialog stores nothing.
+
+#include <wx/dialog.h>
+
+#include "encoding/SoundExport.h"
+
+class wxCheckBox;
+class wxChoice;
+class wxSpinCtrlDouble;
+
+class ExportFormatDialog : public wxDialog {
+ public:
+  // The rates offered after the first entry ("As built").
+  static constexpr int kRateCount = 13;
+  static const int kRates[kRateCount];
+  // The loudness field's range and first value, in LUFS.
+  static constexpr double kMinLufs = -70;
+  static constexpr double kMaxLufs = 0;
+  static constexpr double kDefaultLufs = -16;
+
+  explicit ExportFormatDialog(wxWindow* parent);
+  ~ExportFormatDialog() override;
+
+  // The encoder's settings for the selectors' entries: format entry (WAV, FLAC, Ogg Vorbis, Opus,
+  // MP3), rate entry (0 as built, then kRates), and the loudness target when normalize is set.
+  static encoding::SoundExport SettingsFor(int formatChoice, int rateChoice, bool normalize,
+                                           double lufs);
+  // The settings chosen in the dialog.
+  encoding::SoundExport GetSettings() const;
+  // The chosen format's entry in the text tables' format lists.
+  int GetFormatChoice() const;
+
+  wxChoice* formatSelector = nullptr;
+  wxChoice* rateSelector = nullptr;
+  wxCheckBox* loudnessCheck = nullptr;
+  wxSpinCtrlDouble* loudnessField = nullptr;
+
+ private:
+  void OnOk(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnLoudnessCheck(wxCommandEvent& event);
+
+  wxDECLARE_EVENT_TABLE();
+};
