@@ -41,7 +41,8 @@ known_targets() {
 echo "== Sanitizers: configure build-asan"
 fresh_build_dir build-asan
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF >/dev/null
+  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF \
+  -DKESTRUNE_WERROR=ON >/dev/null
 
 # One build of every library, program and test program, the window's included.
 echo "== Sanitizers: build"
