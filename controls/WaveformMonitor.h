@@ -55,6 +55,14 @@ class WaveformMonitor : public wxWindow {
   // Sample frames of the built sound: rate x sample count / 44100.
   std::int64_t TotalFrames() const;
 
+  // The seconds written under the grid lines in view, left to right: "1.5" at the
+  // column of frame 1.5 x rate. Empty without a document or a usable rate.
+  struct TimeLabel {
+    int x;
+    wxString text;
+  };
+  std::vector<TimeLabel> TimeLabels() const;
+
   gmxio::GralmixSound* sound = nullptr;  // not owned; set by the owner after construction
   std::int32_t zoom = 1;                 // sample frames per pixel column, 1 to 320
   std::int32_t offset = 0;               // sample frame drawn at x = 0
@@ -78,7 +86,7 @@ class WaveformMonitor : public wxWindow {
   void DrawGrid(wxDC& dc, const wxSize& size, int divisions) const;
   void DrawPlaceholder(wxDC& dc, const wxSize& size) const;
   void DrawCurves(wxDC& dc, const wxSize& size) const;
-  void DrawLabels(wxDC& dc, const wxSize& size, int divisions) const;
+  void DrawLabels(wxDC& dc, const wxSize& size) const;
   int GridDivisions() const;
 
   void OnMiddleDown(wxMouseEvent& event);
