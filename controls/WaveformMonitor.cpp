@@ -36,6 +36,12 @@ wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow)
   EVT_MIDDLE_DOWN(WaveformMonitor::OnMiddleDown)
   EVT_ENTER_WINDOW(WaveformMonitor::OnEnter)
   EVT_LEAVE_WINDOW(WaveformMonitor::OnLeave)
+  EVT_RIGHT_DOWN(WaveformMonitor::OnRightDown)
+  EVT_RIGHT_UP(WaveformMonitor::OnRightUp)
+  EVT_RIGHT_DCLICK(WaveformMonitor::OnRightDoubleClick)
+  EVT_MOTION(WaveformMonitor::OnMotion)
+  EVT_MOUSEWHEEL(WaveformMonitor::OnWheel)
+  EVT_MOUSE_CAPTURE_LOST(WaveformMonitor::OnCaptureLost)
 wxEND_EVENT_TABLE()
 
 const std::vector<std::int32_t>& WaveformMonitor::ZoomSteps() {
@@ -322,4 +328,40 @@ void WaveformMonitor::OnLeave(wxMouseEvent& event) {
   mouseInside = false;
   Refresh(false);
   event.Skip();
+}
+
+void WaveformMonitor::PointerMoved(const wxMouseEvent&) {}
+
+void WaveformMonitor::OnRightDown(wxMouseEvent& event) {
+  TakeFocus();
+  if (leftDragging) {
+    leftDragging = false;
+    ReleaseIfCaptured();
+    LeftDragCancelled();
+    return;
+  }
+  StartScroll(event.GetPosition(), rightDragging, lastMouse);
+}
+
+void WaveformMonitor::OnRightUp(wxMouseEvent&) {
+  EndScroll(rightDragging);
+}
+
+void WaveformMonitor::OnRightDoubleClick(wxMouseEvent& event) {
+  SetView(zoom, 0);
+  OnRightDown(event);
+}
+
+void WaveformMonitor::OnMotion(wxMouseEvent& event) {
+  if (rightDragging) ScrollTo(event.GetPosition(), lastMouse);
+  PointerMoved(event);
+}
+
+void WaveformMonitor::OnWheel(wxMouseEvent& event) {
+  ZoomByWheel(event);
+}
+
+void WaveformMonitor::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  leftDragging = false;
+  rightDragging = false;
 }

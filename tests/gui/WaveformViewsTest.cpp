@@ -250,7 +250,7 @@ TEST_F(WaveformViewsTest, TimeLabelsNameTheGridLinesInTenthsOfASecond) {
     ASSERT_EQ(labels.size(), c.labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
       EXPECT_EQ(labels[i].x, c.labels[i].x);
-      EXPECT_EQ(labels[i].text, c.labels[i].text);
+      EXPECT_EQ(labels[i].text.utf8_string(), c.labels[i].text);
     }
   }
 }
