@@ -13,7 +13,7 @@ echo "== Style"
 ./tools/check-style.sh
 
 echo "== Build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== Tests"

@@ -16,12 +16,6 @@ wxBEGIN_EVENT_TABLE(EnvelopeMonitor, WaveformMonitor)
   EVT_PAINT(EnvelopeMonitor::OnPaint)
   EVT_LEFT_DOWN(EnvelopeMonitor::OnLeftDown)
   EVT_LEFT_UP(EnvelopeMonitor::OnLeftUp)
-  EVT_RIGHT_DOWN(EnvelopeMonitor::OnRightDown)
-  EVT_RIGHT_UP(EnvelopeMonitor::OnRightUp)
-  EVT_RIGHT_DCLICK(EnvelopeMonitor::OnRightDoubleClick)
-  EVT_MOTION(EnvelopeMonitor::OnMotion)
-  EVT_MOUSEWHEEL(EnvelopeMonitor::OnWheel)
-  EVT_MOUSE_CAPTURE_LOST(EnvelopeMonitor::OnCaptureLost)
 wxEND_EVENT_TABLE()
 
 EnvelopeMonitor::EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString& title)
@@ -177,47 +171,21 @@ void EnvelopeMonitor::OnLeftUp(wxMouseEvent&) {
   ReleaseIfCaptured();
 }
 
-void EnvelopeMonitor::OnRightDown(wxMouseEvent& event) {
-  TakeFocus();
-  if (leftDragging) {
-    leftDragging = false;
-    ReleaseIfCaptured();
-    // The grabbed point goes back to where it was; the fields keep the last event's values.
-    if (grabbedMark != -1) {
-      levels[grabbedMark / 2] = savedLevel;
-      times[grabbedMark / 2] = savedTime;
-    }
-    Refresh(false);
-    return;
+void EnvelopeMonitor::LeftDragCancelled() {
+  // The grabbed point goes back to where it was; the fields keep the last event's values.
+  if (grabbedMark != -1) {
+    levels[grabbedMark / 2] = savedLevel;
+    times[grabbedMark / 2] = savedTime;
   }
-  StartScroll(event.GetPosition(), rightDragging, lastMouse);
+  Refresh(false);
 }
 
-void EnvelopeMonitor::OnRightUp(wxMouseEvent&) {
-  EndScroll(rightDragging);
-}
-
-void EnvelopeMonitor::OnRightDoubleClick(wxMouseEvent& event) {
-  SetView(zoom, 0);
-  OnRightDown(event);
-}
-
-void EnvelopeMonitor::OnMotion(wxMouseEvent& event) {
+void EnvelopeMonitor::PointerMoved(const wxMouseEvent& event) {
   TakeFocus();
-  if (rightDragging) ScrollTo(event.GetPosition(), lastMouse);
   if (!leftDragging)
     Hover(event.GetPosition());
   else if (grabbedMark != -1)
     MoveMark(event.GetPosition());
   else
     SendPan(event.GetY());
-}
-
-void EnvelopeMonitor::OnWheel(wxMouseEvent& event) {
-  ZoomByWheel(event);
-}
-
-void EnvelopeMonitor::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  leftDragging = false;
-  rightDragging = false;
 }

@@ -41,9 +41,6 @@ class EnvelopeMonitor : public WaveformMonitor {
   wxPoint pressPoint{0, 0};
   int savedLevel = 0;
   double savedTime = 0.0;
-  bool rightDragging = false;
-  bool leftDragging = false;
-  wxPoint lastMouse{0, 0};
 
  private:
   // The handle centres in view pixels: upper and lower mark of each point.
@@ -54,15 +51,11 @@ class EnvelopeMonitor : public WaveformMonitor {
   void MoveMark(const wxPoint& pointer);
   void SendPan(int y);
 
+  void LeftDragCancelled() override;
+  void PointerMoved(const wxMouseEvent& event) override;
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
-  void OnRightDown(wxMouseEvent& event);
-  void OnRightUp(wxMouseEvent& event);
-  void OnRightDoubleClick(wxMouseEvent& event);
-  void OnMotion(wxMouseEvent& event);
-  void OnWheel(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };

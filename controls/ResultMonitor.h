@@ -10,18 +10,9 @@ class ResultMonitor : public WaveformMonitor {
   ResultMonitor(wxWindow* parent, wxWindowID id, const wxString& title);
   ~ResultMonitor() override;
 
-  bool rightDragging = false;
-  wxPoint lastMouse{0, 0};
-
  private:
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
-  void OnRightDown(wxMouseEvent& event);
-  void OnRightUp(wxMouseEvent& event);
-  void OnRightDoubleClick(wxMouseEvent& event);
-  void OnMotion(wxMouseEvent& event);
-  void OnWheel(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -10,12 +10,6 @@ wxBEGIN_EVENT_TABLE(WaveformController, WaveformMonitor)
   EVT_PAINT(WaveformController::OnPaint)
   EVT_LEFT_DOWN(WaveformController::OnLeftDown)
   EVT_LEFT_UP(WaveformController::OnLeftUp)
-  EVT_RIGHT_DOWN(WaveformController::OnRightDown)
-  EVT_RIGHT_UP(WaveformController::OnRightUp)
-  EVT_RIGHT_DCLICK(WaveformController::OnRightDoubleClick)
-  EVT_MOTION(WaveformController::OnMotion)
-  EVT_MOUSEWHEEL(WaveformController::OnWheel)
-  EVT_MOUSE_CAPTURE_LOST(WaveformController::OnCaptureLost)
 wxEND_EVENT_TABLE()
 
 WaveformController::WaveformController(wxWindow* parent, wxWindowID id, const wxString& title)
@@ -58,39 +52,9 @@ void WaveformController::OnLeftUp(wxMouseEvent&) {
   ReleaseIfCaptured();
 }
 
-void WaveformController::OnRightDown(wxMouseEvent& event) {
-  TakeFocus();
-  if (leftDragging) {
-    leftDragging = false;
-    ReleaseIfCaptured();
-    return;
-  }
-  StartScroll(event.GetPosition(), rightDragging, lastMouse);
-}
-
-void WaveformController::OnRightUp(wxMouseEvent&) {
-  EndScroll(rightDragging);
-}
-
-void WaveformController::OnRightDoubleClick(wxMouseEvent& event) {
-  SetView(zoom, 0);
-  OnRightDown(event);
-}
-
-void WaveformController::OnMotion(wxMouseEvent& event) {
-  if (rightDragging) ScrollTo(event.GetPosition(), lastMouse);
-  if (leftDragging) {
-    const std::int32_t dx = event.GetX() - lastMouse.x;
-    lastMouse = event.GetPosition();
-    SendControllerEvent(dx, VolumeAt(event.GetY(), GetClientSize().y));
-  }
-}
-
-void WaveformController::OnWheel(wxMouseEvent& event) {
-  ZoomByWheel(event);
-}
-
-void WaveformController::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  leftDragging = false;
-  rightDragging = false;
+void WaveformController::PointerMoved(const wxMouseEvent& event) {
+  if (!leftDragging) return;
+  const std::int32_t dx = event.GetX() - lastMouse.x;
+  lastMouse = event.GetPosition();
+  SendControllerEvent(dx, VolumeAt(event.GetY(), GetClientSize().y));
 }

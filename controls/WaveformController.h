@@ -23,20 +23,11 @@ class WaveformController : public WaveformMonitor {
   // The signed volume of a pointer height in a view h pixels high.
   static double VolumeAt(int y, int h);
 
-  bool rightDragging = false;
-  bool leftDragging = false;
-  wxPoint lastMouse{0, 0};
-
  private:
+  void PointerMoved(const wxMouseEvent& event) override;
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
-  void OnRightDown(wxMouseEvent& event);
-  void OnRightUp(wxMouseEvent& event);
-  void OnRightDoubleClick(wxMouseEvent& event);
-  void OnMotion(wxMouseEvent& event);
-  void OnWheel(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };

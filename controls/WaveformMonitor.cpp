@@ -36,6 +36,12 @@ wxBEGIN_EVENT_TABLE(WaveformMonitor, wxWindow)
   EVT_MIDDLE_DOWN(WaveformMonitor::OnMiddleDown)
   EVT_ENTER_WINDOW(WaveformMonitor::OnEnter)
   EVT_LEAVE_WINDOW(WaveformMonitor::OnLeave)
+  EVT_RIGHT_DOWN(WaveformMonitor::OnRightDown)
+  EVT_RIGHT_UP(WaveformMonitor::OnRightUp)
+  EVT_RIGHT_DCLICK(WaveformMonitor::OnRightDoubleClick)
+  EVT_MOTION(WaveformMonitor::OnMotion)
+  EVT_MOUSEWHEEL(WaveformMonitor::OnWheel)
+  EVT_MOUSE_CAPTURE_LOST(WaveformMonitor::OnCaptureLost)
 wxEND_EVENT_TABLE()
 
 const std::vector<std::int32_t>& WaveformMonitor::ZoomSteps() {
@@ -102,7 +108,7 @@ void WaveformMonitor::DrawWaveformView(wxDC& dc) {
   else
     DrawCurves(dc, size);
 
-  if (timed) DrawLabels(dc, size, divisions);
+  if (timed) DrawLabels(dc, size);
 }
 
 // Calls draw(k, x) for every grid line in view: every 1/d seconds.
@@ -226,16 +232,25 @@ void WaveformMonitor::DrawCurves(wxDC& dc, const wxSize& size) const {
   }
 }
 
-void WaveformMonitor::DrawLabels(wxDC& dc, const wxSize& size, int divisions) const {
+void WaveformMonitor::DrawLabels(wxDC& dc, const wxSize& size) const {
   dc.SetFont(ViewFont());
   dc.SetTextForeground(*wxWHITE);
   const wxString zoomText = wxString::Format("zoom:1/%d", zoom);
   dc.DrawText(zoomText, size.x - dc.GetTextExtent(zoomText).x, 2);
+  for (const TimeLabel& label : TimeLabels())
+    dc.DrawText(label.text, label.x + 2, size.y - dc.GetTextExtent(label.text).y);
+}
+
+std::vector<WaveformMonitor::TimeLabel> WaveformMonitor::TimeLabels() const {
+  std::vector<TimeLabel> labels;
+  if (sound == nullptr || sound->samplesPerSecond <= 0) return labels;
+  const int divisions = GridDivisions();
   ForEachGridLine(
-      sound->samplesPerSecond, zoom, offset, size.x, divisions, [&](std::int64_t k, int x) {
-        const wxString seconds = wxString::Format("%1.1f", static_cast<double>(k) / divisions);
-        dc.DrawText(seconds, x + 2, size.y - dc.GetTextExtent(seconds).y);
+      sound->samplesPerSecond, zoom, offset, GetClientSize().x, divisions,
+      [&](std::int64_t k, int x) {
+        labels.push_back({x, wxString::Format("%1.1f", static_cast<double>(k) / divisions)});
       });
+  return labels;
 }
 
 void WaveformMonitor::ZoomByWheel(const wxMouseEvent& event) {
@@ -313,4 +328,40 @@ void WaveformMonitor::OnLeave(wxMouseEvent& event) {
   mouseInside = false;
   Refresh(false);
   event.Skip();
+}
+
+void WaveformMonitor::PointerMoved(const wxMouseEvent&) {}
+
+void WaveformMonitor::OnRightDown(wxMouseEvent& event) {
+  TakeFocus();
+  if (leftDragging) {
+    leftDragging = false;
+    ReleaseIfCaptured();
+    LeftDragCancelled();
+    return;
+  }
+  StartScroll(event.GetPosition(), rightDragging, lastMouse);
+}
+
+void WaveformMonitor::OnRightUp(wxMouseEvent&) {
+  EndScroll(rightDragging);
+}
+
+void WaveformMonitor::OnRightDoubleClick(wxMouseEvent& event) {
+  SetView(zoom, 0);
+  OnRightDown(event);
+}
+
+void WaveformMonitor::OnMotion(wxMouseEvent& event) {
+  if (rightDragging) ScrollTo(event.GetPosition(), lastMouse);
+  PointerMoved(event);
+}
+
+void WaveformMonitor::OnWheel(wxMouseEvent& event) {
+  ZoomByWheel(event);
+}
+
+void WaveformMonitor::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  leftDragging = false;
+  rightDragging = false;
 }

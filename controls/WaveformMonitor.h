@@ -7,10 +7,12 @@
 // tree.
 //
 // The base handles the gestures every view shares: a middle click asks the main
-// window to give every view this view's position (WaveformMonitorEvent), and
-// the pointer entering takes the keyboard focus (so the wheel reaches the view)
-// and hides the title. The derived views bind paint, wheel and right-button
-// scrolling to the shared steps below.
+// window to give every view this view's position (WaveformMonitorEvent), the
+// pointer entering takes the keyboard focus (so the wheel reaches the view) and
+// hides the title, the wheel steps the zoom, a right drag scrolls and a right
+// double-click goes back to the start. A right press during a left drag only
+// ends the drag. The derived views bind paint and the left button, and hear of
+// the rest through the hooks below.
 
 #include <cstdint>
 #include <vector>
@@ -55,10 +57,21 @@ class WaveformMonitor : public wxWindow {
   // Sample frames of the built sound: rate x sample count / 44100.
   std::int64_t TotalFrames() const;
 
+  // The seconds written under the grid lines in view, left to right: "1.5" at the
+  // column of frame 1.5 x rate. Empty without a document or a usable rate.
+  struct TimeLabel {
+    int x;
+    wxString text;
+  };
+  std::vector<TimeLabel> TimeLabels() const;
+
   gmxio::GralmixSound* sound = nullptr;  // not owned; set by the owner after construction
   std::int32_t zoom = 1;                 // sample frames per pixel column, 1 to 320
   std::int32_t offset = 0;               // sample frame drawn at x = 0
   bool mouseInside = false;              // the pointer is over the view
+  bool rightDragging = false;            // a right drag scrolls the view
+  bool leftDragging = false;             // a left drag edits (in the views that edit)
+  wxPoint lastMouse{0, 0};               // the pointer at the drag's last step
 
  protected:
   // Mouse wheel: the next zoom step in the wheel's direction, keeping the frame
@@ -74,16 +87,28 @@ class WaveformMonitor : public wxWindow {
   // Takes the keyboard focus unless it already has it.
   void TakeFocus();
 
+  // A right press has just ended a left drag (released the capture): the view
+  // puts back what it must. Nothing by default.
+  virtual void LeftDragCancelled() {}
+  // The pointer moved; a right drag has already scrolled. Nothing by default.
+  virtual void PointerMoved(const wxMouseEvent& event);
+
  private:
   void DrawGrid(wxDC& dc, const wxSize& size, int divisions) const;
   void DrawPlaceholder(wxDC& dc, const wxSize& size) const;
   void DrawCurves(wxDC& dc, const wxSize& size) const;
-  void DrawLabels(wxDC& dc, const wxSize& size, int divisions) const;
+  void DrawLabels(wxDC& dc, const wxSize& size) const;
   int GridDivisions() const;
 
   void OnMiddleDown(wxMouseEvent& event);
   void OnEnter(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnRightDoubleClick(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libsdl2-dev libboost-dev
+  libwxgtk3.2-dev libsdl2-dev
   libsndfile1-dev libebur128-dev libsoxr-dev
-  libglib2.0-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libglib2.0-dev libx11-dev libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils imagemagick xdotool openbox
   fonts-dejavu-core fonts-ipafont-gothic

@@ -13,10 +13,14 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${KESTRUNE_FUZZ_SECONDS:-30}
 export GSETTINGS_BACKEND=memory
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+# Full allocation stacks (the slow unwinder): a leak report shows the whole path to our code, and
+# the suppressions are tried against the same stacks on every machine.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # What the toolkit and the system libraries under it keep until exit is not ours: those leaks are
-# suppressed by library, never by our own functions.
+# suppressed by the library functions that allocate them, never by a library's name (that would
+# match any frame, and so hide our own leaks made in a toolkit callback). The test
+# PaintLeakIsReported checks that a leak made in a paint handler is still reported.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}
 
 # A build directory configured from another source tree cannot be reused.
@@ -41,7 +45,8 @@ known_targets() {
 echo "== Sanitizers: configure build-asan"
 fresh_build_dir build-asan
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF >/dev/null
+  -DKESTRUNE_SANITIZE=ON -DKESTRUNE_GUI=ON -DKESTRUNE_BENCH=OFF -DKESTRUNE_FUZZ=OFF \
+  -DKESTRUNE_WERROR=ON >/dev/null
 
 # One build of every library, program and test program, the window's included.
 echo "== Sanitizers: build"

@@ -196,9 +196,10 @@ TEST_F(WaveformViewsTest, WheelStepsTheZoomKeepingTheFrameUnderThePointer) {
     std::int32_t zoomAfter, offsetAfter;
   };
   const Case cases[] = {
-      {320, 0, 120, 10, 320, 0},       // no step above 320
-      {1, 500, -120, 10, 1, 500},      // none below 1
-      {5, 1000, -120, 100, 1, 1400},   // frame 1500 stays at x 100
+      {320, 0, 120, 10, 320, 0},                                    // no step above 320
+      {160, 1000, 120, 0, 320, 1000},                               // the last step is 320
+      {320, 1000, -120, 0, 160, 1000}, {1, 500, -120, 10, 1, 500},  // none below 1
+      {5, 1000, -120, 100, 1, 1400},                                // frame 1500 stays at x 100
       {3, 1000, 120, 100, 5, 800},     // a zoom between steps goes to the next step
       {5, 1000, 120, 100, 10, 500},    // frame 1500 stays at x 100
       {20, 30000, 240, 0, 40, 30000},  // one step per event, whatever the rotation
@@ -212,6 +213,45 @@ TEST_F(WaveformViewsTest, WheelStepsTheZoomKeepingTheFrameUnderThePointer) {
     Mouse(view, wxEVT_MOUSEWHEEL, c.x, 50, c.rotation);
     EXPECT_EQ(view->zoom, c.zoomAfter);
     EXPECT_EQ(view->offset, c.offsetAfter);
+  }
+}
+
+TEST_F(WaveformViewsTest, TimeLabelsNameTheGridLinesInTenthsOfASecond) {
+  GralmixSound tenSeconds = MakeSound(441000, 1, 44100, 16, 0, 0);
+  GralmixSound quarterRate = MakeSound(110250, 1, 11025, 8, 128, 128);
+  auto* view = MakeView<ResultMonitor>(wxSize(300, 100), &tenSeconds);
+  struct Label {
+    int x;
+    const char* text;
+  };
+  struct Case {
+    GralmixSound* sound;
+    std::int32_t zoom, offset;
+    std::vector<Label> labels;
+  };
+  const Case cases[] = {
+      // Half seconds at zoom 320: a line every 68.9 columns.
+      {&tenSeconds, 320, 0, {{0, "0.0"}, {68, "0.5"}, {137, "1.0"}, {206, "1.5"}, {275, "2.0"}}},
+      // Tenths at zoom 40, from frame 22050 on: a line every 110.25 columns.
+      {&tenSeconds, 40, 22050, {{0, "0.5"}, {110, "0.6"}, {220, "0.7"}}},
+      {&quarterRate,
+       20,
+       0,
+       {{0, "0.0"}, {55, "0.1"}, {110, "0.2"}, {165, "0.3"}, {220, "0.4"}, {275, "0.5"}}},
+      // Whole seconds where even half seconds would crowd.
+      {&quarterRate, 160, 0, {{0, "0.0"}, {68, "1.0"}, {137, "2.0"}, {206, "3.0"}, {275, "4.0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " offset " << c.offset);
+    view->sound = c.sound;
+    view->zoom = c.zoom;
+    view->offset = c.offset;
+    const auto labels = view->TimeLabels();
+    ASSERT_EQ(labels.size(), c.labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_EQ(labels[i].x, c.labels[i].x);
+      EXPECT_EQ(labels[i].text.utf8_string(), c.labels[i].text);
+    }
   }
 }
 
@@ -468,11 +508,25 @@ TEST_F(WaveformViewsTest, EnvelopePanFollowsThePointerHeight) {
 }
 
 TEST_F(WaveformViewsTest, KeyboardPlaysTheResultTransposedByTheKeyUnderThePointer) {
-  EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(48), 1.0);
-  EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(60), 2.0);
-  EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(36), 0.5);
-  EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(0), 1.0 / 16);
-  EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(108), 32.0);
+  const struct {
+    int key;
+    double ratio;
+  } ratios[] = {
+      {48, 1.0},
+      {60, 2.0},
+      {36, 0.5},
+      {0, 0.0625},
+      {108, 32.0},
+      {49, 1.0594630943592953},  // a semitone up
+      {1, 0.06621644339745596},
+      {10, 0.11136233976754241},
+      {47, 0.94387431268169353},
+      {107, 30.203978005814180},
+  };
+  for (const auto& r : ratios) {
+    SCOPED_TRACE(testing::Message() << "key " << r.key);
+    EXPECT_DOUBLE_EQ(SoundKeyboard::KeyRatio(r.key), r.ratio);
+  }
   EXPECT_EQ(SoundKeyboard::KeyWidth(1090), 11);
   EXPECT_EQ(SoundKeyboard::KeyWidth(217), 2);
 
@@ -500,10 +554,10 @@ TEST_F(WaveformViewsTest, KeyboardPlaysTheResultTransposedByTheKeyUnderThePointe
   } steps[] = {
       {wxEVT_LEFT_DOWN, 60 * 11 + 3, 44100},
       {wxEVT_LEFT_UP, 60 * 11 + 3, 0},
-      {wxEVT_LEFT_DOWN, 10 * 11 + 3, static_cast<int>(22050 * SoundKeyboard::KeyRatio(10))},
+      {wxEVT_LEFT_DOWN, 10 * 11 + 3, 2455},  // 22050 x 2^(10/12) / 16
       {wxEVT_MOTION, 10 * 11 + 9, 0},
-      {wxEVT_MOTION, 11 * 11 + 1, static_cast<int>(22050 * SoundKeyboard::KeyRatio(11))},
-      {wxEVT_MOTION, 10 * 11 + 5, static_cast<int>(22050 * SoundKeyboard::KeyRatio(10))},
+      {wxEVT_MOTION, 11 * 11 + 1, 2601},
+      {wxEVT_MOTION, 10 * 11 + 5, 2455},
       {wxEVT_MOTION, 1200, 0},  // beside the keys: nothing
       {wxEVT_MOTION, 48 * 11, 22050},
       {wxEVT_LEFT_UP, 48 * 11, 0},
