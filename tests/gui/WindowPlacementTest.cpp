@@ -72,6 +72,14 @@ class WindowManager : public ::testing::Environment {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    // The display outlives this program (it runs with -noreset), and the window manager's mark
+    // on the root window can outlive the window manager: remove it, or the next program of the
+    // run takes the display for managed and starts none.
+    if (Display* display = XOpenDisplay(nullptr)) {
+      XDeleteProperty(display, DefaultRootWindow(display),
+                      XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+      XCloseDisplay(display);
+    }
   }
 
  private:
