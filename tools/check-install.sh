@@ -86,7 +86,9 @@ completions() {
     _kestrune_cli; [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' _ \
     "$root/share/bash-completion/completions/kestrune-cli" kestrune-cli "$@" | sort | tr '\n' ' '
 }
-[ "$(completions "")" = "--help analyze info play render vary " ] || fail "commands: $(completions "")"
+[ "$(completions "")" = "--help analyze generate info play render vary " ] ||
+  fail "commands: $(completions "")"
+[ "$(completions generate ex)" = "explosion " ] || fail "generate ex: $(completions generate ex)"
 [ "$(completions render --fo)" = "--format " ] || fail "render --fo: $(completions render --fo)"
 [ "$(completions play --rate "")" = "11025 22050 44100 " ] || fail "play --rate: $(completions play --rate "")"
 [ "$(completions analyze --q)" = "" ] || fail "analyze has no --quiet"
