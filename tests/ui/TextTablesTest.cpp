@@ -1,15 +1,22 @@
 // The bilingual texts: exact spelling in both languages, lookup by the
-// language index, and the window title rule.
+// language index, and the window title rule. No toolkit is started: the
+// tables need only its strings.
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/NoiseDesign.h"
-#include "tests/gui/GuiTestSupport.h"
 #include "ui/TextTables.h"
 
 namespace {
+
+// The language index for one scope; English again after it.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(int index) { texts::SetLanguageIndex(index); }
+  ~ScopedLanguage() { texts::SetLanguageIndex(texts::kEnglish); }
+};
 
 struct Expected {
   const char* use;
@@ -73,7 +80,7 @@ TEST(TextTables, SampleEntriesAreSpelledExactlyInBothLanguages) {
 
 TEST(TextTables, TrFollowsTheLanguageIndex) {
   {
-    guitest::ScopedLanguage japanese(texts::kJapanese);
+    ScopedLanguage japanese(texts::kJapanese);
     EXPECT_EQ(texts::LanguageIndex(), 1);
     EXPECT_EQ(texts::Tr(texts::kTabLayer), wxString(L"レイヤー"));
     EXPECT_EQ(texts::Tr(texts::kLabelPercent), "%");
@@ -97,7 +104,7 @@ TEST(TextTables, MenuAcceleratorsAreTheSameInBothLanguages) {
 TEST(TextTables, WindowTitleAppendsTheUnsavedMarkWithoutSpace) {
   EXPECT_EQ(texts::ComposeWindowTitle("<untitled1>", true), "<untitled1> - Kestrune");
   EXPECT_EQ(texts::ComposeWindowTitle("bell.gralmix", false), "bell.gralmix(unsaved) - Kestrune");
-  guitest::ScopedLanguage japanese(texts::kJapanese);
+  ScopedLanguage japanese(texts::kJapanese);
   EXPECT_EQ(texts::ComposeWindowTitle(L"<無題2>", false), wxString(L"<無題2>(未保存) - Kestrune"));
 }
 
