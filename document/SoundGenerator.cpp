@@ -4,28 +4,13 @@
 #include <array>
 
 #include "engine/DesignLimits.h"
+#include "engine/NoiseDesign.h"
 
 namespace gmxio {
 
 namespace {
 
 using Limits = noise::DesignLimits;
-
-// Wave types by their value in the design.
-enum Wave : int {
-  kSine = 1,
-  kSaw = 2,
-  kRectangle = 3,
-  kRandom = 4,
-  kSaw2 = 5,
-  kTriangle = 7,
-  kRandom2 = 8,
-  kRect3 = 9,
-  kRect4 = 10,
-  kRect8 = 11,
-  kSaw4 = 14,
-  kSaw8 = 16,
-};
 
 struct Range {
   int lowest;
@@ -70,10 +55,10 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      "pickup",
      {150, 450},
      {1, 2},
-     {kRectangle, kRect4, kSine, kTriangle},
+     {noise::WaveRectangle, noise::WaveRect4, noise::WaveSine, noise::WaveTriangle},
      {7000, 18000},
      false,
-     {kRectangle},
+     {noise::WaveRectangle},
      true,
      {40, 120},
      {0, 5},
@@ -88,10 +73,10 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      "laser",
      {150, 450},
      {1, 3},
-     {kSaw, kRectangle, kRect8, kSaw2},
+     {noise::WaveSaw, noise::WaveRectangle, noise::WaveRect8, noise::WaveSaw2},
      {7000, 25000},
      false,
-     {kSaw},
+     {noise::WaveSaw},
      false,
      {120, 300},
      {0, 10},
@@ -99,17 +84,17 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      {50, 100},
      {600, 1000},
      30,
-     {kSine, kTriangle},
+     {noise::WaveSine, noise::WaveTriangle},
      {200, 600},
      {200, 600}},
     {SoundCategory::Explosion,
      "explosion",
      {700, 1800},
      {2, 4},
-     {kRandom, kRandom2},
+     {noise::WaveRandom, noise::WaveRandom2},
      {2000, 25000},
      true,
-     {kSaw},
+     {noise::WaveSaw},
      false,
      {0, 80},
      {0, 20},
@@ -117,17 +102,17 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      {70, 100},
      {500, 1000},
      50,
-     {kRandom2, kRandom},
+     {noise::WaveRandom2, noise::WaveRandom},
      {100, 400},
      {300, 800}},
     {SoundCategory::Powerup,
      "powerup",
      {400, 1000},
      {1, 3},
-     {kRectangle, kSine, kTriangle, kSaw4},
+     {noise::WaveRectangle, noise::WaveSine, noise::WaveTriangle, noise::WaveSaw4},
      {2500, 7000},
      false,
-     {kSaw8, kSaw},
+     {noise::WaveSaw8, noise::WaveSaw},
      true,
      {80, 200},
      {0, 10},
@@ -135,17 +120,17 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      {60, 100},
      {600, 1000},
      50,
-     {kSine, kTriangle},
+     {noise::WaveSine, noise::WaveTriangle},
      {80, 250},
      {200, 500}},
     {SoundCategory::Hit,
      "hit",
      {80, 250},
      {1, 3},
-     {kRandom, kRandom2},
+     {noise::WaveRandom, noise::WaveRandom2},
      {8000, 50000},
      true,
-     {kSaw},
+     {noise::WaveSaw},
      false,
      {0, 120},
      {0, 2},
@@ -160,10 +145,10 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      "jump",
      {200, 500},
      {1, 2},
-     {kRectangle, kRect3, kTriangle, kSine},
+     {noise::WaveRectangle, noise::WaveRect3, noise::WaveTriangle, noise::WaveSine},
      {1500, 5000},
      false,
-     {kSaw},
+     {noise::WaveSaw},
      true,
      {80, 200},
      {0, 10},
@@ -178,7 +163,7 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      "blip",
      {40, 150},
      {1, 2},
-     {kRectangle, kSine, kTriangle, kRect4},
+     {noise::WaveRectangle, noise::WaveSine, noise::WaveTriangle, noise::WaveRect4},
      {4000, 16000},
      false,
      {},
@@ -280,7 +265,8 @@ void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
     layer.main.frequency = Tenths(frequency);
     layer.main.volume = Tenths(first ? firstVolume : firstVolume * random_.Between(40, 80) / 100);
     // Noise layers start at different places of the noise, or they would play the same noise.
-    const bool noise = layer.main.type == kRandom || layer.main.type == kRandom2;
+    const bool noise =
+        layer.main.type == noise::WaveRandom || layer.main.type == noise::WaveRandom2;
     layer.main.offset = noise ? Tenths(random_.Between(0, 999)) : 0.0;
     layer.main.reverse = false;
 
