@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "encoding/CodecLibraries.h"
+#include "encoding/HalfBandUpsampler.h"
 
 namespace encoding {
 
@@ -111,8 +112,26 @@ bool Resampler::ResampleForMeter(const std::vector<float>& in, int channels, int
   return Oneshot(in, channels, fromRate, toRate, true, out, reason);
 }
 
+namespace {
+
+// Hands interleaved frames to a sink that takes one array per channel.
+void SendPlanar(const std::vector<float>& frames, std::size_t width,
+                const Resampler::PlaneSink& sink) {
+  const std::size_t count = frames.size() / width;
+  if (count == 0) return;
+  std::vector<std::vector<float>> planes(width, std::vector<float>(count));
+  std::vector<const float*> pointers;
+  for (std::size_t c = 0; c < width; ++c) {
+    for (std::size_t f = 0; f < count; ++f) planes[c][f] = frames[f * width + c];
+    pointers.push_back(planes[c].data());
+  }
+  sink(pointers.data(), count);
+}
+
+}  // namespace
+
 bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int channels,
-                               int fromRate, int toRate, const FrameSink& sink,
+                               int fromRate, int toRate, const PlaneSink& sink,
                                std::string& reason) {
   const std::size_t width = static_cast<std::size_t>(channels);
   if (frames <= kExactFrames || fromRate == toRate) {
@@ -123,39 +142,62 @@ bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int c
       samples[i] = v / 32768.0f;
     }
     if (!ResampleForMeter(samples, channels, fromRate, toRate, out, reason)) return false;
-    if (!out.empty()) sink(out.data(), out.size() / width);
+    SendPlanar(out, width, sink);
     return true;
   }
   const CodecLibraries::Soxr* soxr = CodecLibraries::LoadSoxr(reason);
   if (soxr == nullptr) return false;
-  // 16-bit samples in, floats (full scale 1) out.
-  const soxr_io_spec_t io = soxr->io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
+  // From four times the sound's rate on, libsoxr's part ends at half the rate.
+  const bool doubled = toRate % 2 == 0 && toRate / 2 >= 2 * fromRate;
+  const int soxrRate = doubled ? toRate / 2 : toRate;
+  // 16-bit samples in, floats (full scale 1) out, one array per channel.
+  const soxr_io_spec_t io = soxr->io_spec(SOXR_INT16_I, SOXR_FLOAT32_S);
   const soxr_quality_spec_t quality = Quality(soxr, true);
   const soxr_runtime_spec_t runtime = soxr->runtime_spec(1);
   soxr_error_t error = nullptr;
-  const soxr_t resampler = soxr->create(fromRate, toRate, static_cast<unsigned>(channels), &error,
+  const soxr_t resampler = soxr->create(fromRate, soxrRate, static_cast<unsigned>(channels), &error,
                                         &io, &quality, &runtime);
   if (resampler == nullptr || error != nullptr) {
     reason = std::string("cannot resample (") + (error ? error : "no resampler") + ")";
     return false;
   }
+  HalfBandUpsampler doubler(channels);
   // The same length in time as the input, as the whole-sound resampling gives.
+  std::size_t soxrLeft = OutFrames(frames, fromRate, soxrRate);
   std::size_t left = OutFrames(frames, fromRate, toRate);
+  std::vector<const float*> planes(width);
+  const auto send = [&](std::size_t count, bool fromDoubler) {
+    if (fromDoubler) {
+      for (std::size_t c = 0; c < width; ++c) planes[c] = doubler.Plane(static_cast<int>(c));
+    }
+    count = std::min(count, left);
+    if (count > 0) sink(planes.data(), count);
+    left -= count;
+  };
   // Input a stretch at a time, with room for all it gives, so that nothing waits inside.
   constexpr std::size_t kChunkFrames = 4096;
-  const std::size_t room = OutFrames(kChunkFrames, fromRate, toRate) + 1024;
-  std::vector<float> chunk(room * width);
+  const std::size_t room = OutFrames(kChunkFrames, fromRate, soxrRate) + 1024;
+  std::vector<std::vector<float>> chunk(width, std::vector<float>(room));
+  std::vector<void*> chunkPlanes;
+  for (std::vector<float>& plane : chunk) chunkPlanes.push_back(plane.data());
   std::size_t taken = 0;
-  while (left > 0 && error == nullptr) {
+  while (soxrLeft > 0 && error == nullptr) {
     const std::size_t count = std::min(kChunkFrames, frames - taken);
     std::size_t used = 0, made = 0;
     // No more input (a null pointer) asks for the rest of what the filters hold.
     error = soxr->process(resampler, count > 0 ? in + taken * width : nullptr, count, &used,
-                          chunk.data(), room, &made);
+                          chunkPlanes.data(), room, &made);
     taken += used;
-    made = std::min(made, left);
-    if (made > 0) sink(chunk.data(), made);
-    left -= made;
+    made = std::min(made, soxrLeft);
+    soxrLeft -= made;
+    if (made > 0) {
+      for (std::size_t c = 0; c < width; ++c) planes[c] = chunk[c].data();
+      if (doubled) {
+        send(doubler.Process(planes.data(), made), true);
+      } else {
+        send(made, false);
+      }
+    }
     if (count == 0 && made == 0) break;
   }
   soxr->destroy(resampler);
@@ -163,6 +205,7 @@ bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int c
     reason = std::string("cannot resample (") + error + ")";
     return false;
   }
+  if (doubled) send(doubler.Flush(), true);
   return true;
 }
 

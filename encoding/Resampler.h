@@ -26,11 +26,13 @@ class Resampler {
   // of a few hundred frames interpolated exactly.
   static bool ResampleForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
                                std::vector<float>& out, std::string& reason);
-  // The same, handing the result to sink a stretch of frames at a time, so that a long sound
-  // oversampled many times over never needs a buffer of its own.
-  using FrameSink = std::function<void(const float* frames, std::size_t count)>;
+  // The same, handing the result to sink a stretch of frames at a time as one array per
+  // channel, so that a long sound oversampled many times over never needs a buffer of its own.
+  // A rate at least four times the sound's is reached in two steps: libsoxr to half of it, then
+  // a short filter that doubles that.
+  using PlaneSink = std::function<void(const float* const* planes, std::size_t count)>;
   static bool StreamForMeter(const std::int16_t* in, std::size_t frames, int channels, int fromRate,
-                             int toRate, const FrameSink& sink, std::string& reason);
+                             int toRate, const PlaneSink& sink, std::string& reason);
 
   // The sound at another rate, rounded to its bits and clipped as the renderer clips
   // (symmetrically, one step inside full scale).

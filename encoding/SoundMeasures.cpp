@@ -3,9 +3,11 @@
 #include <ebur128.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <memory>
@@ -30,32 +32,29 @@ struct MeterDeleter {
   void operator()(ebur128_state* state) const { api->destroy(&state); }
 };
 
-// The highest magnitude of each channel of an interleaved signal fed a stretch at a time, each
-// refined by the parabola through its neighbours (the signal is oversampled, so the peak lies
-// close to a sample).
+// The highest magnitude of each channel of a signal fed a stretch at a time, one array per
+// channel, each refined by the parabola through its neighbours (the signal is oversampled, so
+// the peak lies close to a sample).
 class PeakTracker {
  public:
-  explicit PeakTracker(int channels)
-      : width_(static_cast<std::size_t>(channels)), channels_(width_) {}
+  explicit PeakTracker(int channels) : channels_(static_cast<std::size_t>(channels)) {}
 
-  void Add(const float* frames, std::size_t count) {
+  void Add(const float* const* planes, std::size_t count) {
     if (count == 0) return;
-    for (std::size_t c = 0; c < width_; ++c) {
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
       Channel& ch = channels_[c];
-      const auto at = [&](std::size_t f) { return static_cast<double>(frames[f * width_ + c]); };
+      const float* x = planes[c];
+      const auto at = [&](std::size_t f) { return static_cast<double>(x[f]); };
       if (ch.awaitingRight) {
         ch.right = at(0);
         ch.hasRight = true;
         ch.awaitingRight = false;
       }
       // The stretch's highest magnitude first; only a new highest is looked at more closely.
-      float highest = 0;
-      for (std::size_t f = 0; f < count; ++f) {
-        highest = std::max(highest, std::abs(frames[f * width_ + c]));
-      }
+      const float highest = Highest(x, count);
       if (highest > ch.highest) {
         std::size_t f = 0;
-        while (std::abs(frames[f * width_ + c]) != highest) ++f;
+        while (std::abs(x[f]) != highest) ++f;
         ch.highest = highest;
         ch.value = at(f);
         ch.hasLeft = seen_ + f > 0;
@@ -82,11 +81,28 @@ class PeakTracker {
   }
 
  private:
+  // The highest magnitude of count values. An oversampled sound is millions of them, so they are
+  // read in lanes of eight that the compiler turns into vector instructions.
+  static float Highest(const float* x, std::size_t count) {
+    constexpr std::size_t kLanes = 8;
+    std::array<float, kLanes> lanes{};
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        const float magnitude = std::abs(x[i + k]);
+        lanes[k] = lanes[k] < magnitude ? magnitude : lanes[k];
+      }
+    }
+    float highest = 0;
+    for (const float lane : lanes) highest = std::max(highest, lane);
+    for (; i < count; ++i) highest = std::max(highest, std::abs(x[i]));
+    return highest;
+  }
+
   struct Channel {
     double highest = 0, value = 0, left = 0, right = 0, previous = 0;
     bool hasLeft = false, hasRight = false, awaitingRight = false;
   };
-  std::size_t width_;
   std::vector<Channel> channels_;
   std::size_t seen_ = 0;
 };
@@ -177,7 +193,7 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
       PeakTracker tracker(channels);
       if (!Resampler::StreamForMeter(
               samples16, static_cast<std::size_t>(frames), channels, samplesPerSecond, rate,
-              [&](const float* frames, std::size_t count) { tracker.Add(frames, count); },
+              [&](const float* const* planes, std::size_t count) { tracker.Add(planes, count); },
               truePeakFailure)) {
         return false;
       }
@@ -190,25 +206,34 @@ bool SoundMeasures::Measure(const OutputSound& sound, std::string& reason) {
       truePeak = std::async(std::launch::deferred, measureTruePeak);
     }
   }
+  // The samples in the sound's own steps: the 16-bit view holds 8-bit samples times 256.
+  const bool eightBits = bitsPerSample == 8;
+  const auto* sampleBytes = reinterpret_cast<const unsigned char*>(samples16);
   const auto sample = [&](long long f, int c) {
-    return sound.Value(static_cast<std::size_t>(f * channels + c));
+    std::int16_t v = 0;  // copied: the samples may be the bytes of a WAV image
+    std::memcpy(&v, sampleBytes + 2 * (f * channels + c), sizeof v);
+    return eightBits ? v / 256 : int{v};
   };
 
-  // Plain figures per channel.
+  // Plain figures per channel. The sums are whole numbers, exact in any order.
   perChannel.assign(static_cast<std::size_t>(channels), Channel{});
   for (int c = 0; c < channels; ++c) {
     Channel& ch = perChannel[static_cast<std::size_t>(c)];
-    double sum = 0, squares = 0;
+    long long sum = 0, squares = 0, clipped = 0;
+    int peak = 0;
     for (long long f = 0; f < frames; ++f) {
       const int v = sample(f, c);
-      if (std::abs(v) > std::abs(ch.peak)) ch.peak = v;
-      if (std::abs(v) >= fullScale - 1) ++ch.clipped;
+      if (std::abs(v) > std::abs(peak)) peak = v;
+      if (std::abs(v) >= fullScale - 1) ++clipped;
       sum += v;
-      squares += static_cast<double>(v) * v;
+      squares += static_cast<long long>(v) * v;
     }
+    ch.peak = peak;
+    ch.clipped = clipped;
     ch.peakDbfs = Decibels(std::abs(ch.peak) / static_cast<double>(fullScale));
-    ch.dcOffset = frames > 0 ? sum / frames / fullScale : 0.0;
-    ch.rmsDbfs = frames > 0 ? Decibels(std::sqrt(squares / frames) / fullScale) : kMinusInfinity;
+    ch.dcOffset = frames > 0 ? static_cast<double>(sum) / frames / fullScale : 0.0;
+    ch.rmsDbfs = frames > 0 ? Decibels(std::sqrt(static_cast<double>(squares) / frames) / fullScale)
+                            : kMinusInfinity;
   }
 
   // Silence at both ends.

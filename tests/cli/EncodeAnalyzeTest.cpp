@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PipelineFixture.h"
+#include "encoding/HalfBandUpsampler.h"
 #include "encoding/OutputSound.h"
 #include "encoding/SoundMeasures.h"
 
@@ -598,6 +599,77 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
     ASSERT_TRUE(m.Measure(sound, reason)) << reason;
     EXPECT_NEAR(m.loudnessLufs, -3.01, 0.01) << rate;
     EXPECT_NEAR(m.truePeakDbtp, 0.0, 0.01) << rate;
+  }
+
+  // A long sound crosses many of the resampler's stretches. A tone at a quarter of the rate with
+  // its samples all at 45 degrees off its crests reads 3 dB lower on the samples than between
+  // them; faded in and out, it has no edge to ring. A fault at a stretch's edge would stand out.
+  for (const int channels : {1, 2}) {
+    encoding::OutputSound sound;
+    const std::size_t frames = 30011, fade = 2000;
+    sound.Reset(channels, 44100, 16, frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double edge = std::min(1.0, static_cast<double>(std::min(f, frames - 1 - f)) / fade);
+      const double gain = 0.9 * std::sin(kPi / 2 * edge) * std::sin(kPi / 2 * edge);
+      for (int c = 0; c < channels; ++c) {
+        const double v = gain * 32768 * std::sin(kPi / 2 * f + kPi / 4 + kPi * c);
+        sound.SetValue(f * channels + c, static_cast<int>(std::round(v)));
+      }
+    }
+    encoding::SoundMeasures m;
+    std::string reason;
+    ASSERT_TRUE(m.Measure(sound, reason)) << reason;
+    EXPECT_NEAR(m.samplePeakDbfs, -3.925, 0.01) << channels;
+    EXPECT_NEAR(m.truePeakDbtp, -0.915, 0.02) << channels;
+  }
+}
+
+// The meter's last doubling of the rate: every frame kept, halfway frames on the band-limited
+// signal, the same whatever stretches the signal comes in.
+TEST(HalfBandUpsamplerTest, KeepsTheFramesAndInterpolatesHalfwayInAnyStretches) {
+  using reference::kPi;
+  constexpr std::size_t kFrames = 1000;
+  // Channel 0 a tone at 0.23 of the rate (the top of the band it is made for), channel 1 constant.
+  const auto signal = [](double f, int c) {
+    return c == 0 ? 0.8 * std::sin(2 * kPi * 0.23 * f + 0.4) : 0.5;
+  };
+  std::vector<std::vector<float>> in(2, std::vector<float>(kFrames));
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    for (int c = 0; c < 2; ++c) in[c][f] = static_cast<float>(signal(static_cast<double>(f), c));
+  }
+  const auto run = [&](const std::vector<std::size_t>& stretches) {
+    encoding::HalfBandUpsampler doubler(2);
+    std::vector<std::vector<float>> out(2);
+    const auto take = [&](std::size_t made) {
+      for (int c = 0; c < 2; ++c)
+        out[c].insert(out[c].end(), doubler.Plane(c), doubler.Plane(c) + made);
+    };
+    std::size_t at = 0;
+    for (const std::size_t count : stretches) {
+      const float* planes[] = {in[0].data() + at, in[1].data() + at};
+      take(doubler.Process(planes, count));
+      at += count;
+    }
+    take(doubler.Flush());
+    return out;
+  };
+  const auto whole = run({kFrames});
+  ASSERT_EQ(whole[0].size(), 2 * kFrames);
+  for (const auto& stretches : std::vector<std::vector<std::size_t>>{
+           {1, 2, 3, 994}, {7, 500, 493}, {999, 1}, {0, 15, 16, 17, 952}}) {
+    const auto pieces = run(stretches);
+    ASSERT_EQ(pieces[0].size(), 2 * kFrames);
+    for (std::size_t i = 0; i < 2 * kFrames; ++i) {
+      ASSERT_NEAR(pieces[0][i], whole[0][i], 1e-6) << i;
+      ASSERT_NEAR(pieces[1][i], whole[1][i], 1e-6) << i;
+    }
+  }
+  // Away from the ends (where the signal is taken as silent beyond them) the halfway frames lie
+  // on the signal.
+  for (std::size_t i = 40; i < 2 * kFrames - 40; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_NEAR(whole[c][i], signal(i / 2.0, c), 1e-4) << c << " " << i;
+    }
   }
 }
 
