@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "DesignFile.h"
-#include "JsonWriter.h"
+#include "JsonPrinter.h"
 #include "NormalizeOptions.h"
 #include "document/GralmixSound.h"
 #include "encoding/LoudnessNormalizer.h"
@@ -17,6 +18,7 @@ using encoding::LoudnessNormalizer;
 using encoding::OutputSound;
 using encoding::Resampler;
 using encoding::SoundMeasures;
+using nlohmann::ordered_json;
 
 namespace {
 
@@ -34,35 +36,32 @@ Subcommand AnalyzeCommand::Definition() {
   return command;
 }
 
-void AnalyzeCommand::WriteJson(JsonWriter& json, const std::string& file, const SoundMeasures& m,
-                               bool normalized, double gainDb) {
-  json.BeginObject();
-  json.Key("file").String(file);
-  json.Key("channels").Int(m.channels);
-  json.Key("samplesPerSecond").Int(m.samplesPerSecond);
-  json.Key("bitsPerSample").Int(m.bitsPerSample);
-  json.Key("frames").Int(m.frames);
-  json.Key("durationSeconds").Number(m.seconds);
-  if (normalized) json.Key("gainDb").Number(Rounded(gainDb));
-  json.Key("loudnessLufs").Number(Rounded(m.loudnessLufs));
-  json.Key("loudnessOverWholeLength").Bool(m.wholeLength);
-  json.Key("truePeakDbtp").Number(Rounded(m.truePeakDbtp));
-  json.Key("samplePeakDbfs").Number(Rounded(m.samplePeakDbfs));
-  json.Key("leadingSilenceSeconds").Number(m.leadingSilenceSeconds);
-  json.Key("trailingSilenceSeconds").Number(m.trailingSilenceSeconds);
-  json.Key("perChannel").BeginArray();
+ordered_json AnalyzeCommand::ToJson(const std::string& file, const SoundMeasures& m,
+                                    bool normalized, double gainDb) {
+  ordered_json json;
+  json["file"] = file;
+  json["channels"] = m.channels;
+  json["samplesPerSecond"] = m.samplesPerSecond;
+  json["bitsPerSample"] = m.bitsPerSample;
+  json["frames"] = m.frames;
+  json["durationSeconds"] = m.seconds;
+  if (normalized) json["gainDb"] = Rounded(gainDb);
+  json["loudnessLufs"] = Rounded(m.loudnessLufs);
+  json["loudnessOverWholeLength"] = m.wholeLength;
+  json["truePeakDbtp"] = Rounded(m.truePeakDbtp);
+  json["samplePeakDbfs"] = Rounded(m.samplePeakDbfs);
+  json["leadingSilenceSeconds"] = m.leadingSilenceSeconds;
+  json["trailingSilenceSeconds"] = m.trailingSilenceSeconds;
+  json["perChannel"] = ordered_json::array();
   for (const SoundMeasures::Channel& ch : m.perChannel) {
-    json.BeginObject(true);
-    json.Key("peak").Int(ch.peak);
-    json.Key("peakDbfs").Number(Rounded(ch.peakDbfs));
-    json.Key("clippedSamples").Int(ch.clipped);
-    json.Key("dcOffset").Number(ch.dcOffset);
-    json.Key("rmsDbfs").Number(Rounded(ch.rmsDbfs));
-    json.Key("truePeakDbtp").Number(Rounded(ch.truePeakDbtp));
-    json.EndObject();
+    json["perChannel"].push_back({{"peak", ch.peak},
+                                  {"peakDbfs", Rounded(ch.peakDbfs)},
+                                  {"clippedSamples", ch.clipped},
+                                  {"dcOffset", ch.dcOffset},
+                                  {"rmsDbfs", Rounded(ch.rmsDbfs)},
+                                  {"truePeakDbtp", Rounded(ch.truePeakDbtp)}});
   }
-  json.EndArray();
-  json.EndObject();
+  return json;
 }
 
 int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
@@ -78,8 +77,7 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
   }
 
   bool anyFailed = false;
-  JsonWriter json;
-  json.BeginArray();
+  ordered_json json = ordered_json::array();
   for (const std::string& input : args.Inputs()) {
     gmxio::GralmixSound sound;
     std::string reason;
@@ -96,7 +94,7 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
       if ((resample == 0 || Resampler::Convert(out, resample, reason)) &&
           normalizer.Apply(out, outcome, measures, reason) &&
           (normalizer.Active() || measures.Measure(out, reason))) {
-        WriteJson(json, input, measures, normalizer.Active(), outcome.gainDb);
+        json.push_back(ToJson(input, measures, normalizer.Active(), outcome.gainDb));
       }
     }
     if (!reason.empty()) {
@@ -106,8 +104,7 @@ int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
       ReportFileError(input, outcome.Note());
     }
   }
-  json.EndArray();
-  if (!PrintToStandardOutput(json.Text())) return kExitFileError;
+  if (!PrintToStandardOutput(JsonPrinter::Print(json))) return kExitFileError;
   return anyFailed ? kExitFileError : kExitOk;
 }
 

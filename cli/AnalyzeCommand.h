@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "Cli.h"
@@ -14,8 +15,9 @@ class AnalyzeCommand {
   static Subcommand Definition();
   static int Run(const CommandLine& args, std::string& usageError);
   // One design's figures as a JSON object; gainDb is written when normalized is set.
-  static void WriteJson(class JsonWriter& json, const std::string& file,
-                        const encoding::SoundMeasures& measures, bool normalized, double gainDb);
+  static nlohmann::ordered_json ToJson(const std::string& file,
+                                       const encoding::SoundMeasures& measures, bool normalized,
+                                       double gainDb);
 };
 
 }  // namespace kestrune_cli

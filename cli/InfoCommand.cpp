@@ -1,31 +1,27 @@
 #include "InfoCommand.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "DesignFile.h"
-#include "JsonWriter.h"
+#include "JsonPrinter.h"
 #include "document/GralmixSound.h"
 #include "engine/NoiseDesign.h"
 
 namespace kestrune_cli {
 
+using nlohmann::ordered_json;
+
 namespace {
 
-void WriteOscillator(JsonWriter& json, const gmxio::SoundOscillator& osc) {
+ordered_json Oscillator(const gmxio::SoundOscillator& osc) {
   const char* name = noise::WaveTypeName(osc.type);
-  json.BeginObject(true);
-  json.Key("type");
-  if (name) {
-    json.String(name);
-  } else {
-    json.Null();
-  }
-  json.Key("typeValue").Int(osc.type);
-  json.Key("reverse").Bool(osc.reverse);
-  json.Key("frequency").Number(osc.frequency);
-  json.Key("volume").Number(osc.volume);
-  json.Key("offset").Number(osc.offset);
-  json.EndObject();
+  return {{"type", name ? ordered_json(name) : ordered_json(nullptr)},
+          {"typeValue", osc.type},
+          {"reverse", osc.reverse},
+          {"frequency", osc.frequency},
+          {"volume", osc.volume},
+          {"offset", osc.offset}};
 }
 
 }  // namespace
@@ -35,38 +31,26 @@ Subcommand InfoCommand::Definition() {
 }
 
 std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSound& sound) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("file").String(file);
-  json.Key("version").Int(sound.version);
-  json.Key("sampleCount").Int(sound.sampleCount);
-  json.Key("seconds").Number(sound.LengthSeconds());
-  json.Key("layers").BeginArray();
+  ordered_json layers = ordered_json::array();
   for (int l = 0; l < gmxio::GralmixSound::kLayerCount; ++l) {
     const gmxio::SoundLayer& layer = sound.layers[l];
-    json.BeginObject();
-    json.Key("enabled").Bool(sound.layerEnabled[l]);
-    json.Key("pan").Int(layer.pan);
-    json.Key("envelope").BeginArray();
+    ordered_json envelope = ordered_json::array();
     for (const gmxio::SoundEnvelopePoint& point : layer.points) {
-      json.BeginObject(true);
-      json.Key("enabled").Bool(point.enabled);
-      json.Key("seconds").Number(point.time);
-      json.Key("percent").Int(point.level);
-      json.EndObject();
+      envelope.push_back(
+          {{"enabled", point.enabled}, {"seconds", point.time}, {"percent", point.level}});
     }
-    json.EndArray();
-    json.Key("main");
-    WriteOscillator(json, layer.main);
-    json.Key("fm");
-    WriteOscillator(json, layer.fm);
-    json.Key("volume");
-    WriteOscillator(json, layer.volume);
-    json.EndObject();
+    layers.push_back({{"enabled", sound.layerEnabled[l]},
+                      {"pan", layer.pan},
+                      {"envelope", envelope},
+                      {"main", Oscillator(layer.main)},
+                      {"fm", Oscillator(layer.fm)},
+                      {"volume", Oscillator(layer.volume)}});
   }
-  json.EndArray();
-  json.EndObject();
-  return json.Text();
+  return JsonPrinter::Print({{"file", file},
+                             {"version", sound.version},
+                             {"sampleCount", sound.sampleCount},
+                             {"seconds", sound.LengthSeconds()},
+                             {"layers", layers}});
 }
 
 int InfoCommand::Run(const CommandLine& args, std::string& usageError) {
