@@ -179,17 +179,10 @@ class LogCapture : public wxLog {
 
 class FileCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
-    dir = folder.path();
-  }
+  void SetUp() override { dir = folder.path(); }
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // Builds the main window (reading the settings) and runs its first idle pass.
@@ -254,7 +247,8 @@ class FileCommandsTest : public ::testing::Test {
 
   guitest::ScopedTempCurrentFolder folder;
   std::string dir;
-  gmxio::AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 

@@ -7,6 +7,8 @@
 // of it a process-wide hook (installed by the test main) ends the dialog
 // with wxID_CANCEL and records a failure.
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +20,9 @@ class ThrowingDialogHook;
 #include <wx/testing.h>
 
 #include <gtest/gtest.h>
+
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
 
 class ThrowingDialogHook : public wxTestingModalHook {
  public:
@@ -56,6 +61,25 @@ class ScopedLanguage {
  public:
   explicit ScopedLanguage(int index);
   ~ScopedLanguage();
+};
+
+// For its lifetime every audio device the program opens is a recording one that writes its
+// calls into `log`, and a device no longer used is released at once.
+class ScopedRecordingAudio {
+ public:
+  ScopedRecordingAudio() {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+  }
+  ~ScopedRecordingAudio() {
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+  ScopedRecordingAudio(const ScopedRecordingAudio&) = delete;
+  ScopedRecordingAudio& operator=(const ScopedRecordingAudio&) = delete;
+
+  gmxio::AudioDeviceLog log;
 };
 
 }  // namespace guitest

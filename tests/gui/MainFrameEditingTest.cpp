@@ -74,9 +74,6 @@ constexpr int kSaw = 2;
 class MainFrameEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     Idle();  // the first pass builds the untitled design silently
     log.calls.clear();
@@ -84,8 +81,6 @@ class MainFrameEditingTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // One idle pass, as the event loop gives it.
@@ -128,7 +123,8 @@ class MainFrameEditingTest : public ::testing::Test {
   std::size_t HistorySize() const { return frame->historyFrame->entries.size(); }
   int TabImage(int layer) const { return frame->notebook->GetPageImage(layer); }
 
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 

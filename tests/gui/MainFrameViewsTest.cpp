@@ -37,9 +37,6 @@ using gmxio::AudioDeviceLog;
 class MainFrameViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     frame->SetPosition(wxPoint(0, 0));
     frame->Show();
@@ -50,8 +47,6 @@ class MainFrameViewsTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // One pass of the event loop and one idle pass.
@@ -99,7 +94,8 @@ class MainFrameViewsTest : public ::testing::Test {
     return open != nullptr ? open->format.samplesPerSecond : 0;
   }
 
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxUIActionSimulator sim;
   guitest::InputEventWaiter waiter;
   wxPoint pointer;  // where the last move left the pointer, in screen coordinates

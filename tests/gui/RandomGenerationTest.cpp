@@ -66,9 +66,6 @@ struct Fields {
 class RandomGenerationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     wxTheApp->ProcessIdle();  // the first pass builds the untitled design
     log.calls.clear();
@@ -77,8 +74,6 @@ class RandomGenerationTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   void Setup(std::array<bool, 4> layers, std::array<bool, RandomFrame::kOptionCount> options) {
@@ -132,7 +127,8 @@ class RandomGenerationTest : public ::testing::Test {
     return f;
   }
 
-  gmxio::AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 

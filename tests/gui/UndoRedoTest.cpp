@@ -36,9 +36,6 @@ using gmxio::GralmixSound;
 class UndoRedoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     frame->Show();  // a view captures the pointer only on screen
     guitest::ProcessPendingEvents();
@@ -54,8 +51,6 @@ class UndoRedoTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
   static void Idle() { wxTheApp->ProcessIdle(); }
   static void Send(wxWindow* source, wxEventType type, int integer = 0) {
@@ -83,7 +78,8 @@ class UndoRedoTest : public ::testing::Test {
   }
 
   guitest::ScopedTempCurrentFolder folder;
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 
