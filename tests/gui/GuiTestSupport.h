@@ -14,6 +14,7 @@
 
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 class ThrowingDialogHook;
 #define wxTEST_DIALOG_HOOK_CLASS ThrowingDialogHook
@@ -62,6 +63,16 @@ class ScopedLanguage {
   explicit ScopedLanguage(int index);
   ~ScopedLanguage();
 };
+
+// The window of the given identifier inside `window` (itself included), as a user-level test
+// finds a control; throws, failing the test, when there is none of that type.
+template <typename T>
+T* Control(const wxWindow* window, int id) {
+  T* control = dynamic_cast<T*>(window->FindWindow(id));
+  if (control == nullptr)
+    throw std::runtime_error("no window " + std::to_string(id) + " of the expected type");
+  return control;
+}
 
 // For its lifetime every audio device the program opens is a recording one that writes its
 // calls into `log`, and a device no longer used is released at once.
