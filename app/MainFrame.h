@@ -80,8 +80,8 @@ class MainFrame : public wxFrame {
   // The design in the fields as it counts, with the build quality: a switched-off layer or a
   // "None" oscillator keeps the defaults, so its settings never make the design differ.
   void ReadDesignFromControls(gmxio::GralmixSound& sound);
-  // Every field as it stands, switched-off layers and "None" oscillators included, in the form
-  // LoadDesignToControls takes.
+  // Every field as it stands, switched-off layers and "None" oscillators included: what an undo
+  // step holds, and what Random and Mutate start from.
   void ReadAllFieldsFromControls(gmxio::GralmixSound& sound);
   // File > New once the unsaved-changes question is answered: the default design under the next
   // untitled name.
