@@ -73,39 +73,28 @@ class MainFrame : public wxFrame {
   // The random generator state seeded from a millisecond tick count.
   static std::array<std::uint32_t, 4> SeedRandomState(std::uint32_t tick);
 
-  // Operations of the editing logic and the file commands.
-  // Shows a whole design in the fields, the tabs and the views, every layer exactly as the
-  // document holds it (switched-off layers too), and brings the edited design and the previews
-  // up to date at once. Random, a recall, Open and undo all show designs through it.
-  void ShowDesign(const gmxio::GralmixSound& sound);
-  // Every field as it stands, switched-off layers and "None" oscillators included, in the form
-  // ShowDesign takes.
-  void ReadAllFieldsFromControls(gmxio::GralmixSound& sound);
-  // ShowDesign, with a switched-off layer showing the default envelope.
+  // Showing and reading the design. LoadDesignToControls shows a whole design in the fields,
+  // the tabs and the views (a switched-off layer showing the default envelope) and brings the
+  // edited design and the previews up to date at once; it requests no action by itself.
   void LoadDesignToControls(const gmxio::GralmixSound& sound);
-  void ResetDesign();
+  // The design in the fields as it counts, with the build quality: a switched-off layer or a
+  // "None" oscillator keeps the defaults, so its settings never make the design differ.
+  void ReadDesignFromControls(gmxio::GralmixSound& sound);
+  // Every field as it stands, switched-off layers and "None" oscillators included: what an undo
+  // step holds, and what Random and Mutate start from.
+  void ReadAllFieldsFromControls(gmxio::GralmixSound& sound);
+  // File > New once the unsaved-changes question is answered: the default design under the next
+  // untitled name.
   void StartUntitledDesign();
-  bool AskSaveChanges();
   // Whether the design in the fields differs from the one last opened or saved (built or not).
   bool IsDesignUnsaved();
-  // The folder of the settings file, where the recovery files live too.
-  wxString SettingsFolder() const;
-  // Offers the design that a program which ended without cleaning up was editing: Yes shows it
-  // (unsaved, under its name and file), No discards it. Asked once after start-up.
-  void OfferRecovery();
   // Files named on the command line, handled as files dropped on the window once the recovery
   // offer is answered (a drop while a box is open does nothing).
   void OpenAfterStart(const wxArrayString& files) { startupFiles = files; }
-  // Hands the design being edited to the recovery keeper when it, its name or its file changed,
-  // or has the recovery removed when the design is the saved one.
-  void KeepRecovery();
-  void OfferRecoveredDesigns();
   // Edit > Undo and Edit > Redo: the design one step back or forward, shown as one edit. A number
   // being typed in a field is first taken as a step of its own.
   void UndoEdit();
   void RedoEdit();
-  // Whether a modal box or dialog of this window is open.
-  bool IsModalBoxOpen() const { return openModalBoxes > 0; }
   // File commands; each returns whether the file was read or written.
   bool OpenDesignFile(const wxString& path);
   bool SaveDesign();
@@ -119,24 +108,81 @@ class MainFrame : public wxFrame {
   // not exactly "gralmix" are passed over. Unreadable files are skipped and named in one
   // message at the end. Then shows the history window.
   void AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles);
-  // Whether a document name is untitled, and the text between its angle brackets.
-  static bool IsUntitledName(const wxString& name, wxString* captured = nullptr);
   // The file names Save As and Export propose for a document name.
   static wxString ProposedDesignFileName(const wxString& documentName);
   static wxString ProposedWaveFileName(const wxString& documentName);
+
+  // The idle pass. Commands request actions (PendingAction bits); one pass carries them out.
+  // IdlePass is SyncDesign, UpdateTitle, Auto Build+Play, ProcessPendingActions and
+  // UpdateWindowMenuChecks; the idle handler runs it and asks for no further idle events.
+  void IdlePass();
+  // The design in the fields becomes the edited design; a change marks it for building.
+  void SyncDesign();
+  // Builds, plays, records and marks as the requested actions say, then clears them.
+  void ProcessPendingActions();
+  // Replaces the actions the next pass carries out, as a command does (Open, Build+Play, ...).
+  void RequestActions(unsigned actions) { pendingActions = actions; }
+  unsigned PendingActions() const { return pendingActions; }
+
+  // What the window holds.
+  const gmxio::GralmixSound& EditedDesign() const { return editedDesign; }
+  // The last build, which the result view shows and the keyboard plays.
+  const gmxio::GralmixSound& Result() const { return result; }
+  // What Edit > Copy Layer took.
+  const gmxio::GralmixSound& LayerClipboard() const { return layerClipboard; }
+  const wxString& DocumentName() const { return documentName; }
+  // The full path of the file the design came from or was last saved to; empty for an untitled
+  // design.
+  const wxString& DocumentPath() const { return documentPath; }
+  // Where the file dialogs start.
+  const wxString& WorkFolder() const { return workFolder; }
+  // The saved mark of the title: whether the edited design is the one last opened or saved. And
+  // whether the edited design changed since the last build.
+  bool IsSaved() const { return saved; }
+  bool HasUnbuiltChanges() const { return changed; }
+  gmxio::GMXCHANNEL BuildChannels() const { return buildChannels; }
+  gmxio::GMXSAMPLESPERSEC BuildSamplesPerSecond() const { return buildSamplesPerSecond; }
+  gmxio::GMXSAMPLEBIT BuildBitsPerSample() const { return buildBitsPerSample; }
+  const gmxio::UndoHistory& UndoSteps() const { return undo; }
+  // The window's recovery keeper; none when no folder was found.
+  gmxio::DesignRecovery* Recovery() { return recovery.get(); }
+  HistoryFrame* HistoryWindow() const { return historyFrame; }
+  RandomFrame* RandomWindow() const { return randomFrame; }
+
+  // The random generators, seeded from the clock at start-up: the Random button's xorshift128
+  // state (x, y, z, w), and the seed of the category generators and Mutate. Setting them
+  // makes what Random, a category and Mutate make known in advance.
+  const std::array<std::uint32_t, 4>& RandomState() const { return randomState; }
+  void SetRandomState(const std::array<std::uint32_t, 4>& state) { randomState = state; }
+  void SetStarterRandom(const gmxio::SeededRandom& random) { starterRandom = random; }
+
+ private:
+  // Shows a whole design in the fields, the tabs and the views, every layer exactly as the
+  // document holds it (switched-off layers too), and brings the edited design and the previews
+  // up to date at once. Random, a recall, Open and undo all show designs through it.
+  void ShowDesign(const gmxio::GralmixSound& sound);
+  void ResetDesign();
+  bool AskSaveChanges();
+  // The folder of the settings file, where the recovery files live too.
+  wxString SettingsFolder() const;
+  // Offers the design that a program which ended without cleaning up was editing: Yes shows it
+  // (unsaved, under its name and file), No discards it. Asked once after start-up.
+  void OfferRecovery();
+  // Hands the design being edited to the recovery keeper when it, its name or its file changed,
+  // or has the recovery removed when the design is the saved one.
+  void KeepRecovery();
+  void OfferRecoveredDesigns();
+  // Whether a modal box or dialog of this window is open.
+  bool IsModalBoxOpen() const { return openModalBoxes > 0; }
+  // Whether a document name is untitled, and the text between its angle brackets.
+  static bool IsUntitledName(const wxString& name, wxString* captured = nullptr);
   // Export's name with the format's extension.
   static wxString ProposedExportFileName(const wxString& documentName,
                                          encoding::AudioFormat format);
-  void ReadDesignFromControls(gmxio::GralmixSound& sound);
   void CopyLayerFromControls(int layer, gmxio::GralmixSound& sound);
   void PasteLayerToControls(const gmxio::GralmixSound& sound, int layer);
   void UpdateEnvelopeView(int layer);
-  void SyncDesign();
-  void ProcessPendingActions();
   void UpdateTitle();
-  // One idle pass: SyncDesign, UpdateTitle, Auto Build+Play, ProcessPendingActions,
-  // UpdateWindowMenuChecks. The idle handler runs it and asks for no further idle events.
-  void IdlePass();
   // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
   void UpdateWindowMenuChecks();
   // Oscillator k's preview: its wave alone as layer 0's main oscillator, flat envelope, mono.
@@ -241,7 +287,6 @@ class MainFrame : public wxFrame {
   bool changed = false;  // the edited design changed since the last build
   bool saved = true;     // the design in the fields is the one last opened or saved
 
- private:
   // The main and history windows' placement in their normal state, for the settings file.
   NormalPlacement mainPlacement;
   NormalPlacement historyPlacement;

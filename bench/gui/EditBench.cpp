@@ -31,9 +31,16 @@
 #include "controls/MiniSpinCtrlDouble.h"
 #include "document/SoundSharedState.h"
 #include "document/UndoHistory.h"
+#include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 
 namespace {
+
+// A control of the main window by its identifier, as a user-level test finds it.
+template <typename T>
+T* Control(wxWindow* frame, int id) {
+  return dynamic_cast<T*>(frame->FindWindow(id));
+}
 
 class BenchApp : public wxApp {
  public:
@@ -44,9 +51,9 @@ class BenchApp : public wxApp {
 MainFrame* MakeFrame(bool autoBuild) {
   auto* frame = new MainFrame("Kestrune");
   frame->LoadDesignToControls(bench::BusyDesign());
-  frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory;
+  frame->RequestActions(MainFrame::ForceBuild | MainFrame::NoHistory);
   frame->IdlePass();
-  frame->autoBuildCheck->SetValue(autoBuild);
+  Control<wxCheckBox>(frame, ctlid::kAutoBuild)->SetValue(autoBuild);
   frame->IdlePass();
   return frame;
 }
@@ -59,7 +66,7 @@ void DestroyFrame(MainFrame* frame) {
 void BM_IdlePassUnchanged(benchmark::State& state) {
   MainFrame* frame = MakeFrame(true);
   for (auto _ : state) frame->IdlePass();
-  if (frame->changed || frame->historyFrame->entries.size() > 1)
+  if (frame->HasUnbuiltChanges() || frame->HistoryWindow()->entries.size() > 1)
     state.SkipWithError("the pass found a change");
   DestroyFrame(frame);
 }
@@ -67,15 +74,15 @@ BENCHMARK(BM_IdlePassUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_EditToPlay(benchmark::State& state) {
   MainFrame* frame = MakeFrame(true);
-  const std::size_t entriesBefore = frame->historyFrame->entries.size();
+  const std::size_t entriesBefore = frame->HistoryWindow()->entries.size();
   bool up = false;
   for (auto _ : state) {
     // A frequency the user changed; the pass ends with the play call.
     up = !up;
-    frame->frequencyFields[3]->SetValue(up ? 880.5 : 880.0);
+    Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3)->SetValue(up ? 880.5 : 880.0);
     frame->IdlePass();
   }
-  if (frame->historyFrame->entries.size() - entriesBefore !=
+  if (frame->HistoryWindow()->entries.size() - entriesBefore !=
       static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("not every edit was built");
   DestroyFrame(frame);
@@ -85,10 +92,10 @@ BENCHMARK(BM_EditToPlay)->Unit(benchmark::kMillisecond);
 void BM_UndoToScreen(benchmark::State& state) {
   MainFrame* frame = MakeFrame(false);
   frame->Show();
-  frame->frequencyFields[3]->SetValue(880.5);
+  Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3)->SetValue(880.5);
   frame->IdlePass();  // the step to undo and redo
-  if (!frame->undo.CanUndo()) state.SkipWithError("no step recorded");
-  const std::size_t states = frame->undo.StateCount();
+  if (!frame->UndoSteps().CanUndo()) state.SkipWithError("no step recorded");
+  const std::size_t states = frame->UndoSteps().StateCount();
   bool back = false;
   for (auto _ : state) {
     back = !back;
@@ -98,7 +105,7 @@ void BM_UndoToScreen(benchmark::State& state) {
       frame->RedoEdit();
     frame->Update();  // the views repaint now, not at the next paint event
   }
-  if (frame->undo.StateCount() != states) state.SkipWithError("undo made new steps");
+  if (frame->UndoSteps().StateCount() != states) state.SkipWithError("undo made new steps");
   DestroyFrame(frame);
 }
 BENCHMARK(BM_UndoToScreen)->Unit(benchmark::kMillisecond);

@@ -28,9 +28,16 @@
 #include "controls/ResultMonitor.h"
 #include "controls/WaveformController.h"
 #include "document/SoundSharedState.h"
+#include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 
 namespace {
+
+// A control of the main window by its identifier, as a user-level test finds it.
+template <typename T>
+T* Control(wxWindow* frame, int id) {
+  return dynamic_cast<T*>(frame->FindWindow(id));
+}
 
 class BenchApp : public wxApp {
  public:
@@ -98,15 +105,16 @@ BENCHMARK(BM_ResultPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_DragToRepaint(benchmark::State& state) {
   auto* frame = new MainFrame("Kestrune");
   frame->LoadDesignToControls(bench::BusyDesign());
-  frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory;
+  frame->RequestActions(MainFrame::ForceBuild | MainFrame::NoHistory);
   frame->IdlePass();
-  frame->autoBuildCheck->SetValue(true);
+  Control<wxCheckBox>(frame, ctlid::kAutoBuild)->SetValue(true);
   frame->SetPosition(wxPoint(0, 0));
   frame->Show();
   Settle();
   frame->IdlePass();
 
-  WaveformController* view = frame->waveformViews[0];  // layer 1's main oscillator
+  WaveformController* view =
+      Control<WaveformController>(frame, ctlid::kWaveformViewBase);  // layer 1's main oscillator
   auto send = [view](wxEventType type, int x, int y) {
     wxMouseEvent event(type);
     event.SetEventObject(view);
@@ -117,7 +125,7 @@ void BM_DragToRepaint(benchmark::State& state) {
   const int y = view->GetClientSize().y / 4;
   send(wxEVT_LEFT_DOWN, 100, y);
   frame->IdlePass();
-  const std::size_t entriesBefore = frame->historyFrame->entries.size();
+  const std::size_t entriesBefore = frame->HistoryWindow()->entries.size();
   int x = 100;
   for (auto _ : state) {
     x += x < 200 ? 5 : -100;  // every step moves the offset
@@ -126,7 +134,7 @@ void BM_DragToRepaint(benchmark::State& state) {
     frame->Update();  // the oscillator's, the layer's and the result view repaint now
   }
   send(wxEVT_LEFT_UP, x, y);
-  if (frame->historyFrame->entries.size() - entriesBefore !=
+  if (frame->HistoryWindow()->entries.size() - entriesBefore !=
       static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("not every drag step was built");
   frame->Destroy();

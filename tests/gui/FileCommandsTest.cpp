@@ -29,7 +29,9 @@
 #include <wx/notebook.h>
 #include <wx/weakref.h>
 
+#include "tests/gui/BuildQualityAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowControls.h"
 
 #include "app/KSTRApp.h"
 #include "app/MainFrame.h"
@@ -49,6 +51,8 @@
 #include "windows/RandomFrame.h"
 
 namespace {
+
+using namespace guitest::mainwindow;
 
 using gmxio::GralmixSound;
 
@@ -179,17 +183,10 @@ class LogCapture : public wxLog {
 
 class FileCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
-    dir = folder.path();
-  }
+  void SetUp() override { dir = folder.path(); }
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // Builds the main window (reading the settings) and runs its first idle pass.
@@ -205,12 +202,12 @@ class FileCommandsTest : public ::testing::Test {
   }
   // An edit that is built, so the design is unsaved.
   void EditAndBuild(int wave = 2) {
-    frame->waveTypeSelectors[0]->SetSelection(wave);
-    frame->layerEnableChecks[0]->SetValue(true);
-    frame->pendingActions = MainFrame::BuildIfChanged;
+    WaveTypeSelector(frame, 0)->SetSelection(wave);
+    LayerEnableCheck(frame, 0)->SetValue(true);
+    frame->RequestActions(MainFrame::BuildIfChanged);
     Idle();
     Idle();
-    ASSERT_FALSE(frame->saved);
+    ASSERT_FALSE(frame->IsSaved());
   }
   // Files dropped on a window of the main window (the frame itself by default).
   void Drop(const std::vector<wxString>& paths, wxWindow* target = nullptr) {
@@ -221,8 +218,8 @@ class FileCommandsTest : public ::testing::Test {
   }
   // An edit that is not built.
   void EditWithoutBuilding(int wave) {
-    frame->waveTypeSelectors[0]->SetSelection(wave);
-    frame->layerEnableChecks[0]->SetValue(true);
+    WaveTypeSelector(frame, 0)->SetSelection(wave);
+    LayerEnableCheck(frame, 0)->SetValue(true);
     Idle();
   }
   std::string WriteDesign(const std::string& name, const GralmixSound& design) {
@@ -234,7 +231,7 @@ class FileCommandsTest : public ::testing::Test {
   // Rows of the history list from top to bottom as "id name".
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    wxListCtrl* list = frame->historyFrame->list;
+    wxListCtrl* list = frame->HistoryWindow()->list;
     for (long row = 0; row < list->GetItemCount(); ++row)
       rows.push_back(wxString::Format("%ld %s", static_cast<long>(list->GetItemData(row)),
                                       list->GetItemText(row, 1))
@@ -242,23 +239,26 @@ class FileCommandsTest : public ::testing::Test {
     return rows;
   }
   void SelectRow(long row) {
-    frame->historyFrame->list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    frame->HistoryWindow()->list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   }
   void SelectEntry(long id) {
-    wxListCtrl* list = frame->historyFrame->list;
+    wxListCtrl* list = frame->HistoryWindow()->list;
     for (long row = 0; row < list->GetItemCount(); ++row)
       if (static_cast<long>(list->GetItemData(row)) == id) return SelectRow(row);
     ADD_FAILURE() << "no row for entry " << id;
   }
-  std::size_t HistorySize() const { return frame->historyFrame->entries.size(); }
+  std::size_t HistorySize() const { return frame->HistoryWindow()->entries.size(); }
 
   guitest::ScopedTempCurrentFolder folder;
   std::string dir;
-  gmxio::AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 
 TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) {
+  // The working folder, where the file dialogs start, is not the files' folder.
+  std::ofstream(dir + "/settings.ini", std::ios::binary) << "workdir=/\r\n";
   Start();
   const GralmixSound design = Design(2, 330.0);
   const std::string good = WriteDesign("bell.gralmix", design);
@@ -280,8 +280,8 @@ TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) 
   for (const auto& bad : bads) {
     SCOPED_TRACE(bad.file);
     EditAndBuild();
-    const GralmixSound before = frame->editedDesign;
-    const wxString folderBefore = frame->workFolder;
+    const GralmixSound before = frame->EditedDesign();
+    const wxString folderBefore = frame->WorkFolder();
     Shown shown;
     wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_NO, nullptr),
                   FileAnswer(dir + "/" + bad.file, wxID_OK, nullptr),
@@ -289,12 +289,11 @@ TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) 
     EXPECT_EQ(shown.title, "Error");
     EXPECT_EQ(shown.text, bad.message);
     Idle();
-    EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, before));
+    EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), before));
     EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
-    EXPECT_EQ(frame->workFolder, folderBefore);
+    EXPECT_EQ(frame->WorkFolder(), folderBefore);
   }
 
-  frame->workFolder = "/";
   Shown dialog;
   wxTEST_DIALOG(Menu(wxID_OPEN), MessageAnswer(wxID_NO, nullptr),
                 FileAnswer(good, wxID_OK, &dialog));
@@ -304,12 +303,12 @@ TEST_F(FileCommandsTest, OpenTakesAGoodFileAndLeavesEverythingAsItWasOnABadOne) 
   EXPECT_EQ(dialog.wildcard, "vorlak noise (*.gralmix)|*.gralmix");
   EXPECT_EQ(dialog.style & (wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_MULTIPLE),
             wxFD_OPEN | wxFD_CHANGE_DIR);
-  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::ForceBuild | MainFrame::MarkSaved));
+  EXPECT_EQ(frame->PendingActions(), unsigned(MainFrame::ForceBuild | MainFrame::MarkSaved));
   Idle();
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, design));
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
-  EXPECT_EQ(frame->workFolder, dir);
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), design));
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
+  EXPECT_EQ(frame->WorkFolder(), dir);
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
   EXPECT_EQ(Rows().front(), wxString::Format("%zu *bell.gralmix", HistorySize() - 1));
 }
@@ -324,18 +323,18 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledDesignGoesThroughSaveAsAndSaveRewritesT
   EXPECT_EQ(shown.directory, dir);
   EXPECT_EQ(shown.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
             wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-  EXPECT_FALSE(frame->saved);
+  EXPECT_FALSE(frame->IsSaved());
   EXPECT_EQ(HistorySize(), 1u);  // the build's entry only
 
   std::filesystem::create_directory(dir + "/sub");
   const std::string path = dir + "/sub/bell.gralmix";
   wxTEST_DIALOG(EXPECT_TRUE(frame->SaveDesign()), FileAnswer(path, wxID_OK, nullptr));
-  EXPECT_TRUE(frame->saved);
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
-  EXPECT_EQ(frame->workFolder, dir + "/sub");
+  EXPECT_TRUE(frame->IsSaved());
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
+  EXPECT_EQ(frame->WorkFolder(), dir + "/sub");
   GralmixSound reread;
   reread.Load(path);
-  EXPECT_TRUE(GralmixSound::SameDesign(reread, frame->editedDesign));
+  EXPECT_TRUE(GralmixSound::SameDesign(reread, frame->EditedDesign()));
   EXPECT_EQ(Rows().front(), "1 *bell.gralmix");
 
   // A named design: Save writes the same file again, without a dialog.
@@ -378,18 +377,22 @@ TEST_F(FileCommandsTest, AWriteThatFailsIsReportedAndLeavesTheDesignUnsavedAndTh
     EXPECT_FALSE(ok);
     EXPECT_EQ(shown.title, "Error");
     EXPECT_EQ(shown.text, "Failed to write the file.\nFile too large");  // the system's reason
-    EXPECT_FALSE(frame->saved);
-    EXPECT_EQ(frame->documentName, "bell.gralmix");
+    EXPECT_FALSE(frame->IsSaved());
+    EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
     EXPECT_EQ(HistorySize(), entries);
     EXPECT_EQ(Slurp(path), old);
   }
 
   // The design's file in a folder that is gone.
-  frame->documentPath = wxString(dir + "/gone/bell.gralmix");
+  std::filesystem::create_directory(dir + "/gone");
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("gone/bell.gralmix", Design(1))));
+  Idle();
+  EditAndBuild();
+  std::filesystem::remove_all(dir + "/gone");
   Shown shown;
   wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), MessageAnswer(wxID_OK, &shown));
   EXPECT_TRUE(shown.text.StartsWith("Failed to write the file."));
-  EXPECT_FALSE(frame->saved);
+  EXPECT_FALSE(frame->IsSaved());
 
   // Closing through Save As that fails keeps the window open.
   {
@@ -447,7 +450,7 @@ TEST_F(FileCommandsTest, ExportProposesANameFromTheDocumentNameAndWritesTheBuilt
   GralmixSound reference = Design(3);
   ASSERT_TRUE(reference.ExportWav(dir + "/reference.wav"));
   EXPECT_EQ(Slurp(wav), Slurp(dir + "/reference.wav"));
-  EXPECT_TRUE(frame->saved);
+  EXPECT_TRUE(frame->IsSaved());
   EXPECT_EQ(HistorySize(), 1u);
 
   // A cancelled dialog writes nothing; a refused write is reported.
@@ -466,8 +469,8 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   std::ofstream(dir + "/broken.gralmix") << "broken";
   std::ofstream(dir + "/notes.txt") << "notes";
   EditAndBuild();
-  const GralmixSound before = frame->editedDesign;
-  frame->historyFrame->EraseHistory();
+  const GralmixSound before = frame->EditedDesign();
+  frame->HistoryWindow()->EraseHistory();
 
   // The dialog (the toolkit's test hook cannot choose several files in it): cancelled, it
   // changes nothing; accepted, the history window shows.
@@ -476,12 +479,12 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   EXPECT_EQ(shown.title, "Select *.gralmix");
   EXPECT_EQ(shown.directory, dir);
   EXPECT_EQ(shown.style & (wxFD_OPEN | wxFD_MULTIPLE | wxFD_CHANGE_DIR), wxFD_OPEN | wxFD_MULTIPLE);
-  EXPECT_FALSE(frame->historyFrame->IsShown());
+  EXPECT_FALSE(frame->HistoryWindow()->IsShown());
   wxTEST_DIALOG(Menu(ctlid::kMultiOpen), FileAnswer("", wxID_OK, nullptr));
-  EXPECT_TRUE(frame->historyFrame->IsShown());
-  EXPECT_TRUE(frame->historyMenuItem->IsChecked());
-  frame->historyFrame->Hide();
-  frame->historyMenuItem->Check(false);
+  EXPECT_TRUE(frame->HistoryWindow()->IsShown());
+  EXPECT_TRUE(frame->GetMenuBar()->FindItem(ctlid::kHistory)->IsChecked());
+  frame->HistoryWindow()->Hide();
+  frame->GetMenuBar()->FindItem(ctlid::kHistory)->Check(false);
 
   struct Case {
     std::vector<wxString> files;
@@ -509,18 +512,18 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
     ASSERT_EQ(HistorySize(), before + c.newRows.size());
     const std::vector<std::string> rows = Rows();
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.newRows.size()), c.newRows);
-    EXPECT_TRUE(frame->historyFrame->IsShown());  // even when nothing was added
+    EXPECT_TRUE(frame->HistoryWindow()->IsShown());  // even when nothing was added
   }
   // Each file went into a fresh document.
-  EXPECT_EQ(frame->historyFrame->entries[0].sound.layerEnabled,
+  EXPECT_EQ(frame->HistoryWindow()->entries[0].sound.layerEnabled,
             (std::array<bool, 4>{true, true, true, false}));
-  EXPECT_EQ(frame->historyFrame->entries[1].sound.layerEnabled,
+  EXPECT_EQ(frame->HistoryWindow()->entries[1].sound.layerEnabled,
             (std::array<bool, 4>{true, false, false, false}));
   // The edited design, its name and its mark are untouched; nothing was played.
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, before));
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), before));
   EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
-  EXPECT_EQ(frame->workFolder, dir);
+  EXPECT_EQ(frame->WorkFolder(), dir);
 
   // No file: nothing. One file that is not a design: the question, then nothing.
   Drop({});
@@ -530,10 +533,10 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   EXPECT_EQ(question.title, "?");
   EXPECT_EQ(question.style & (wxYES_NO | wxCANCEL | wxNO_DEFAULT),
             wxYES_NO | wxCANCEL | wxNO_DEFAULT);
-  EXPECT_EQ(frame->pendingActions, 0u);
+  EXPECT_EQ(frame->PendingActions(), 0u);
   // One design file: opened after the question.
   wxTEST_DIALOG(Drop({wxString(bell)}), MessageAnswer(wxID_NO, nullptr));
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
 }
 
 TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
@@ -541,7 +544,7 @@ TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
   const std::string one = WriteDesign("one.gralmix", Design(1));
   const std::string three = WriteDesign("three.gralmix", Design(3));
   std::ofstream(dir + "/notes.txt") << "notes";
-  frame->historyFrame->EraseHistory();
+  frame->HistoryWindow()->EraseHistory();
   const auto files = [](std::initializer_list<wxString> paths) {
     wxArrayString array;
     for (const wxString& path : paths) array.Add(path);
@@ -552,33 +555,33 @@ TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
   KSTRApp::OpenAsDropped(frame, files({one, three}));
   ASSERT_EQ(HistorySize(), 2u);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 *three.gralmix", "0 *one.gralmix"}));
-  EXPECT_TRUE(frame->historyFrame->IsShown());
-  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_TRUE(frame->HistoryWindow()->IsShown());
+  EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   // One that is not a design: nothing.
   KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"}));
-  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   // One design: it opens.
   KSTRApp::OpenAsDropped(frame, files({three}));
-  EXPECT_EQ(frame->documentName, "three.gralmix");
+  EXPECT_EQ(frame->DocumentName(), "three.gralmix");
   Idle();
-  EXPECT_EQ(frame->editedDesign.layerEnabled, (std::array<bool, 4>{true, true, true, false}));
+  EXPECT_EQ(frame->EditedDesign().layerEnabled, (std::array<bool, 4>{true, true, true, false}));
 }
 
 TEST_F(FileCommandsTest, NewAsksAboutUnsavedChangesAndKeepsCounting) {
   Start();
   EditAndBuild();
   wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_CANCEL, nullptr));
-  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_NO, nullptr));
-  EXPECT_EQ(frame->documentName, "<untitled2>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled2>");
   Idle();
   Menu(wxID_NEW);  // saved: no question
-  EXPECT_EQ(frame->documentName, "<untitled3>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled3>");
   // Yes with a cancelled Save As abandons New.
   EditAndBuild();
   wxTEST_DIALOG(Menu(wxID_NEW), MessageAnswer(wxID_YES, nullptr),
                 FileAnswer("", wxID_CANCEL, nullptr));
-  EXPECT_EQ(frame->documentName, "<untitled3>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled3>");
 }
 
 TEST_F(FileCommandsTest, CloseWithUnsavedChangesAsksAndWritesTheSettingsOnlyWhenGranted) {
@@ -617,9 +620,9 @@ TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
   Start();
   // Three builds of the untitled design, an open and a build after an edit.
   for (int wave : {1, 2, 3}) {
-    frame->waveTypeSelectors[0]->SetSelection(wave);
-    frame->layerEnableChecks[0]->SetValue(true);
-    frame->pendingActions = MainFrame::BuildIfChanged;
+    WaveTypeSelector(frame, 0)->SetSelection(wave);
+    LayerEnableCheck(frame, 0)->SetValue(true);
+    frame->RequestActions(MainFrame::BuildIfChanged);
     Idle();
   }
   EXPECT_EQ(Rows(), (std::vector<std::string>{"2 <untitled1>", "1 <untitled1>", "0 <untitled1>"}));
@@ -629,38 +632,39 @@ TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
   EXPECT_EQ(Rows()[0], "4 bell.gralmix");
   EXPECT_EQ(Rows()[1], "3 *bell.gralmix");
   // Entries keep the design and its quality, not a built sound.
-  for (const HistoryData& entry : frame->historyFrame->entries) EXPECT_EQ(entry.sound.pcmSize, 0);
-  wxListCtrl* list = frame->historyFrame->list;
+  for (const HistoryData& entry : frame->HistoryWindow()->entries)
+    EXPECT_EQ(entry.sound.pcmSize, 0);
+  wxListCtrl* list = frame->HistoryWindow()->list;
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
   EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_FOCUSED), wxLIST_STATE_FOCUSED);
 
   // Same name: no question, the entry's design is shown and the current result played.
   log.calls.clear();
   SelectRow(1);
-  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::Play | MainFrame::NoHistory));
+  EXPECT_EQ(frame->PendingActions(), unsigned(MainFrame::Play | MainFrame::NoHistory));
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(2)));
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), Design(2)));
   EXPECT_EQ(HistorySize(), 5u);
 
   // Another name with unsaved changes: the question first; Cancel does nothing.
   EditAndBuild(6);
   wxTEST_DIALOG(SelectEntry(0), MessageAnswer(wxID_CANCEL, nullptr));
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
-  EXPECT_EQ(frame->pendingActions, 0u);
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
+  EXPECT_EQ(frame->PendingActions(), 0u);
   // No: the entry is built and played under its name.
   SelectRow(0);  // a different row first, so the next selection is new
   Idle();
   EditAndBuild(7);
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);  // a new entry
   wxTEST_DIALOG(SelectEntry(0), MessageAnswer(wxID_NO, nullptr));
-  EXPECT_EQ(frame->pendingActions,
+  EXPECT_EQ(frame->PendingActions(),
             unsigned(MainFrame::ForceBuild | MainFrame::PlayIfBuilt | MainFrame::NoHistory));
-  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   const std::size_t entries = HistorySize();
   Idle();
-  EXPECT_EQ(frame->editedDesign.layers[0].main.type, 1);
-  EXPECT_GT(frame->result.pcmSize, 0);  // rebuilt
-  EXPECT_EQ(HistorySize(), entries);    // a recall adds no entry
+  EXPECT_EQ(frame->EditedDesign().layers[0].main.type, 1);
+  EXPECT_GT(frame->Result().pcmSize, 0);  // rebuilt
+  EXPECT_EQ(HistorySize(), entries);      // a recall adds no entry
 
   // Erase: no rows, identifiers start again.
   Menu(ctlid::kEraseHistory);
@@ -673,35 +677,37 @@ TEST_F(FileCommandsTest, SettingsComeBackAtTheNextStart) {
   // First run: an empty file, defaults, the window centred.
   Start();
   EXPECT_EQ(std::filesystem::file_size(dir + "/settings.ini"), 0u);
-  EXPECT_EQ(frame->buildChannels, 2);
-  EXPECT_EQ(frame->buildSamplesPerSecond, 44100);
-  EXPECT_EQ(frame->buildBitsPerSample, 16);
-  EXPECT_EQ(frame->workFolder, dir);
-  const std::vector<int> defaultWidths = frame->historyFrame->GetColumnWidths();
+  EXPECT_EQ(frame->BuildChannels(), 2);
+  EXPECT_EQ(frame->BuildSamplesPerSecond(), 44100);
+  EXPECT_EQ(frame->BuildBitsPerSample(), 16);
+  EXPECT_EQ(frame->WorkFolder(), dir);
+  const std::vector<int> defaultWidths = frame->HistoryWindow()->GetColumnWidths();
   EXPECT_EQ(defaultWidths.size(), 3u);
 
   // A run that changes everything, then closes.
+  // The build quality by its command, the working folder by opening a file there.
+  QualityAnswer shown{};
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
+                wxExpectModal<BuildQualityDialog>(wxID_OK, {0, 0, 1}, &shown));
   std::filesystem::create_directory(dir + "/sounds");
-  frame->workFolder = dir + "/sounds";
-  frame->buildChannels = gmxio::GMXCHANNEL_MONO;
-  frame->buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
-  frame->buildBitsPerSample = gmxio::GMXSAMPLEBIT_8;
+  ASSERT_TRUE(frame->OpenDesignFile(WriteDesign("sounds/wind.gralmix", Design(1))));
+  ASSERT_EQ(frame->WorkFolder(), dir + "/sounds");
   frame->SetSize(100, 120, 900, 700);
-  frame->randomFrame->options[RandomFrame::kMain]->SetValue(false);
-  frame->randomFrame->options[RandomFrame::kPan]->SetValue(true);
-  frame->randomFrame->Move(300, 310);
-  frame->randomMenuItem->Check(true);
-  frame->randomFrame->Show();
-  frame->historyFrame->list->SetColumnWidth(1, 222);
-  frame->historyFrame->SetSize(400, 410, 320, 330);
+  frame->RandomWindow()->options[RandomFrame::kMain]->SetValue(false);
+  frame->RandomWindow()->options[RandomFrame::kPan]->SetValue(true);
+  frame->RandomWindow()->Move(300, 310);
+  frame->GetMenuBar()->FindItem(ctlid::kRandom)->Check(true);
+  frame->RandomWindow()->Show();
+  frame->HistoryWindow()->list->SetColumnWidth(1, 222);
+  frame->HistoryWindow()->SetSize(400, 410, 320, 330);
   guitest::ProcessPendingEvents();
   const wxPoint mainPos = frame->GetPosition();
   const wxSize mainSize = frame->GetSize();
-  const wxPoint historyPos = frame->historyFrame->GetPosition();
-  const wxSize historySize = frame->historyFrame->GetSize();
-  const wxPoint randomPos = frame->randomFrame->GetPosition();
+  const wxPoint historyPos = frame->HistoryWindow()->GetPosition();
+  const wxSize historySize = frame->HistoryWindow()->GetSize();
+  const wxPoint randomPos = frame->RandomWindow()->GetPosition();
   std::array<bool, 5> checks{};
-  for (int i = 0; i < 5; ++i) checks[i] = frame->randomFrame->options[i]->GetValue();
+  for (int i = 0; i < 5; ++i) checks[i] = frame->RandomWindow()->options[i]->GetValue();
   frame->Close();
   guitest::ProcessPendingEvents();
   ASSERT_FALSE(frame);
@@ -720,21 +726,21 @@ TEST_F(FileCommandsTest, SettingsComeBackAtTheNextStart) {
                                             "history"}));
 
   Start();
-  EXPECT_EQ(frame->workFolder, dir + "/sounds");
-  EXPECT_EQ(frame->buildChannels, 1);
-  EXPECT_EQ(frame->buildSamplesPerSecond, 22050);
-  EXPECT_EQ(frame->buildBitsPerSample, 8);
+  EXPECT_EQ(frame->WorkFolder(), dir + "/sounds");
+  EXPECT_EQ(frame->BuildChannels(), 1);
+  EXPECT_EQ(frame->BuildSamplesPerSecond(), 22050);
+  EXPECT_EQ(frame->BuildBitsPerSample(), 8);
   EXPECT_EQ(frame->GetPosition(), mainPos);
   EXPECT_EQ(frame->GetSize(), mainSize);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->randomFrame->options[i]->GetValue(), checks[i]);
-  EXPECT_EQ(frame->randomFrame->GetPosition(), randomPos);
-  EXPECT_TRUE(frame->randomFrame->IsShown());
-  EXPECT_TRUE(frame->randomMenuItem->IsChecked());
-  EXPECT_EQ(frame->historyFrame->GetColumnWidths(),
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->RandomWindow()->options[i]->GetValue(), checks[i]);
+  EXPECT_EQ(frame->RandomWindow()->GetPosition(), randomPos);
+  EXPECT_TRUE(frame->RandomWindow()->IsShown());
+  EXPECT_TRUE(frame->GetMenuBar()->FindItem(ctlid::kRandom)->IsChecked());
+  EXPECT_EQ(frame->HistoryWindow()->GetColumnWidths(),
             (std::vector<int>{defaultWidths[0], 222, defaultWidths[2]}));
-  EXPECT_EQ(frame->historyFrame->GetPosition(), historyPos);
-  EXPECT_EQ(frame->historyFrame->GetSize(), historySize);
-  EXPECT_FALSE(frame->historyFrame->IsShown());
+  EXPECT_EQ(frame->HistoryWindow()->GetPosition(), historyPos);
+  EXPECT_EQ(frame->HistoryWindow()->GetSize(), historySize);
+  EXPECT_FALSE(frame->HistoryWindow()->IsShown());
 }
 
 TEST_F(FileCommandsTest, SettingsThatCannotBeUsedKeepTheirDefaults) {
@@ -759,16 +765,16 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeUsedKeepTheirDefaults) {
     SCOPED_TRACE(c.file);
     std::ofstream(dir + "/settings.ini", std::ios::binary) << c.file;
     Start();
-    EXPECT_EQ(frame->buildChannels, c.channels);
-    EXPECT_EQ(frame->buildSamplesPerSecond, c.rate);
-    EXPECT_EQ(frame->buildBitsPerSample, c.bits);
+    EXPECT_EQ(frame->BuildChannels(), c.channels);
+    EXPECT_EQ(frame->BuildSamplesPerSecond(), c.rate);
+    EXPECT_EQ(frame->BuildBitsPerSample(), c.bits);
     const wxRect r = frame->GetRect();
     const wxPoint centred = screen.GetPosition() + (screen.GetSize() - r.GetSize()) / 2;
     if (c.centred)
       EXPECT_EQ(r.GetPosition(), centred);
     else
       EXPECT_EQ(r.GetPosition(), wxPoint(7, 9));
-    EXPECT_EQ(frame->workFolder, c.workdirIsStartup ? wxString(dir) : wxString("/"));
+    EXPECT_EQ(frame->WorkFolder(), c.workdirIsStartup ? wxString(dir) : wxString("/"));
     frame->Destroy();
     guitest::ProcessPendingEvents();
   }
@@ -790,8 +796,8 @@ TEST_F(FileCommandsTest, ASettingsFileThatIsNotARegularFileCountsAsAbsentAndIsLe
       Start();  // neither blocks nor reads without end
     }
     EXPECT_EQ(logged, path + ": " + (what == "folder" ? "Is a directory" : "not a regular file"));
-    EXPECT_EQ(frame->buildChannels, 2);
-    EXPECT_EQ(frame->workFolder, dir);
+    EXPECT_EQ(frame->BuildChannels(), 2);
+    EXPECT_EQ(frame->WorkFolder(), dir);
     {
       // Nothing is written there either, which the log says.
       LogCapture capture(logged);
@@ -812,9 +818,9 @@ TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSay
   Idle();
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
   // An edit that no build has seen.
-  frame->frequencyFields[0]->SetValue(300.0);
+  FrequencyField(frame, 0)->SetValue(300.0);
   Idle();
-  EXPECT_EQ(frame->result.layers[0].main.frequency, 440.0);  // not built
+  EXPECT_EQ(frame->Result().layers[0].main.frequency, 440.0);  // not built
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
   // Each way of leaving the design asks; Cancel keeps it.
   const std::string other = WriteDesign("other.gralmix", Design(2));
@@ -826,12 +832,12 @@ TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSay
   wxTEST_DIALOG(frame->Close(), MessageAnswer(wxID_CANCEL, nullptr));
   guitest::ProcessPendingEvents();
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
-  EXPECT_DOUBLE_EQ(frame->frequencyFields[0]->GetValue(), 300.0);
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
+  EXPECT_DOUBLE_EQ(FrequencyField(frame, 0)->GetValue(), 300.0);
   // The edit taken back, even without an idle pass: the design is the saved one again.
-  frame->frequencyFields[0]->SetValue(440.0);
+  FrequencyField(frame, 0)->SetValue(440.0);
   Menu(wxID_NEW);  // no question
-  EXPECT_EQ(frame->documentName, "<untitled2>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled2>");
   Idle();
   EXPECT_EQ(frame->GetTitle(), "<untitled2> - Kestrune");
 }
@@ -848,21 +854,21 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   frame->AddDesignFilesToHistory(fromB, false);  // entry 0: B's coin
   ASSERT_TRUE(frame->OpenDesignFile(a));         // entry 1 at the build: A's coin
   Idle();
-  EXPECT_EQ(frame->workFolder, dir + "/A");
+  EXPECT_EQ(frame->WorkFolder(), dir + "/A");
   // The same name from another folder is another document: it becomes the design and its file.
   SelectEntry(0);
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(2, 200.0)));
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), Design(2, 200.0)));
   EXPECT_EQ(frame->GetTitle(), "coin.gralmix - Kestrune");
-  frame->frequencyFields[0]->SetValue(250.0);
+  FrequencyField(frame, 0)->SetValue(250.0);
   Idle();
   ASSERT_TRUE(frame->SaveDesign());
   EXPECT_EQ(Slurp(a), aBytes);
   GralmixSound reread;
   reread.Load(b);
   EXPECT_EQ(reread.layers[0].main.frequency, 250.0);
-  EXPECT_EQ(frame->workFolder, dir + "/A");  // Save does not move the working folder
-  EXPECT_EQ(frame->historyFrame->entries.back().path, wxString(b));
+  EXPECT_EQ(frame->WorkFolder(), dir + "/A");  // Save does not move the working folder
+  EXPECT_EQ(frame->HistoryWindow()->entries.back().path, wxString(b));
 
   // An entry of an untitled design stays untitled: Save asks for a name.
   Menu(wxID_NEW);
@@ -873,7 +879,7 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   Idle();
   SelectEntry(untitled);
   Idle();
-  EXPECT_EQ(frame->documentName, "<untitled2>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled2>");
   Shown shown;
   wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), FileAnswer("", wxID_CANCEL, &shown));
   EXPECT_EQ(shown.title, "Save");
@@ -899,52 +905,52 @@ TEST_F(FileCommandsTest, ARecalledEntryThatWasSavedStaysSavedAndAnUnsavedOneStay
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     // No row selected, so that selecting the entry's row is a new selection.
-    for (long row = 0; row < frame->historyFrame->list->GetItemCount(); ++row)
-      frame->historyFrame->list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    for (long row = 0; row < frame->HistoryWindow()->list->GetItemCount(); ++row)
+      frame->HistoryWindow()->list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
     SelectEntry(c.entry);  // the first from a saved design, then the same document: no question
     Idle();
     Idle();
     EXPECT_EQ(frame->GetTitle(), c.title);
-    EXPECT_EQ(frame->saved, c.saved);
+    EXPECT_EQ(frame->IsSaved(), c.saved);
   }
   Menu(wxID_NEW);  // the saved entry's design: no question
-  EXPECT_EQ(frame->documentName, "<untitled3>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled3>");
 }
 
 TEST_F(FileCommandsTest, FilesDroppedAnywhereOnTheWindowOpenButNotUnderAnOpenBox) {
   Start();
   const std::string bell = WriteDesign("bell.gralmix", Design(2));
-  wxWindow* targets[] = {frame->frequencyFields[4],
-                         frame->waveTypeSelectors[3],
-                         frame->notebook,
+  wxWindow* targets[] = {FrequencyField(frame, 4),
+                         WaveTypeSelector(frame, 3),
+                         Notebook(frame),
                          frame->GetMenuBar(),
-                         frame->waveformViews[0],
-                         frame->envelopeViews[1],
-                         frame->resultView,
-                         frame->keyboard,
-                         frame->layerEnableChecks[2],
-                         frame->lengthField};
+                         WaveformView(frame, 0),
+                         EnvelopeView(frame, 1),
+                         ResultView(frame),
+                         Keyboard(frame),
+                         LayerEnableCheck(frame, 2),
+                         LengthField(frame)};
   for (wxWindow* target : targets) {
     SCOPED_TRACE(target->GetName().utf8_string());
     frame->StartUntitledDesign();
     Idle();
     Drop({wxString(bell)}, target);
-    EXPECT_EQ(frame->documentName, "bell.gralmix");
+    EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
   }
 
   // A drop while the save question is open does nothing: Cancel leaves everything as it was.
   const std::string other = WriteDesign("other.gralmix", Design(3));
   EditAndBuild(4);
   const std::size_t entries = HistorySize();
-  wxTEST_DIALOG(Drop({wxString(other)}, frame->volumeFields[0]),
+  wxTEST_DIALOG(Drop({wxString(other)}, VolumeField(frame, 0)),
                 MessageAnswerAfter(wxID_CANCEL, [&] {
                   Drop({wxString(other)});
-                  Drop({wxString(other), wxString(bell)}, frame->notebook);
+                  Drop({wxString(other), wxString(bell)}, Notebook(frame));
                 }));
-  EXPECT_EQ(frame->documentName, "bell.gralmix");
-  EXPECT_EQ(frame->layerEnableChecks[2]->GetValue(), false);
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
+  EXPECT_EQ(LayerEnableCheck(frame, 2)->GetValue(), false);
   EXPECT_EQ(HistorySize(), entries);
-  EXPECT_FALSE(frame->historyFrame->IsShown());  // the drop of two files did not happen either
+  EXPECT_FALSE(frame->HistoryWindow()->IsShown());  // the drop of two files did not happen either
 }
 
 // A design left behind by a program that was killed: what a start offers and does.
@@ -969,7 +975,7 @@ TEST_P(RecoveryOfferTest, YesBringsTheDesignBackUnsavedAndNoDiscardsIt) {
   wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_NO, &shown));
   EXPECT_EQ(shown.text, expectedText);
   EXPECT_EQ(shown.title, texts::Tr(texts::kCaptionRecover));
-  EXPECT_EQ(frame->documentName,
+  EXPECT_EQ(frame->DocumentName(),
             wxString::Format(texts::kUntitledNameFormat, texts::Tr(texts::kUntitled), 1));
   EXPECT_FALSE(std::filesystem::exists(stem + ".recovery"));
   EXPECT_FALSE(std::filesystem::exists(stem + ".lock"));
@@ -982,21 +988,21 @@ TEST_P(RecoveryOfferTest, YesBringsTheDesignBackUnsavedAndNoDiscardsIt) {
   wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_YES, nullptr));
   Idle();
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, Design(3, 330.0)));
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), Design(3, 330.0)));
   EXPECT_EQ(frame->GetTitle(), texts::ComposeWindowTitle("bell.gralmix", false));
-  EXPECT_EQ(frame->documentPath, wxString(dir + "/sub/bell.gralmix"));
+  EXPECT_EQ(frame->DocumentPath(), wxString(dir + "/sub/bell.gralmix"));
   EXPECT_FALSE(std::filesystem::exists(stem + ".recovery"));
-  frame->recovery->Flush();
+  frame->Recovery()->Flush();
   gmxio::DesignRecovery::Snapshot kept;
-  const std::string keptBytes = Slurp(frame->recovery->DataPath());
+  const std::string keptBytes = Slurp(frame->Recovery()->DataPath());
   ASSERT_TRUE(gmxio::DesignRecovery::Decode(
       std::vector<std::uint8_t>(keptBytes.begin(), keptBytes.end()), kept));
   EXPECT_EQ(kept.name, "bell.gralmix");
   // Saving it removes the recovery.
   std::filesystem::create_directory(dir + "/sub");
   ASSERT_TRUE(frame->SaveDesign());
-  frame->recovery->Flush();
-  EXPECT_FALSE(std::filesystem::exists(frame->recovery->DataPath()));
+  frame->Recovery()->Flush();
+  EXPECT_FALSE(std::filesystem::exists(frame->Recovery()->DataPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecoveryOfferTest,

@@ -7,17 +7,23 @@
 // of it a process-wide hook (installed by the test main) ends the dialog
 // with wxID_CANCEL and records a failure.
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 class ThrowingDialogHook;
 #define wxTEST_DIALOG_HOOK_CLASS ThrowingDialogHook
 #include <wx/testing.h>
 
 #include <gtest/gtest.h>
+
+#include "document/SoundSharedState.h"
+#include "tests/document/RecordingAudioDevice.h"
 
 class ThrowingDialogHook : public wxTestingModalHook {
  public:
@@ -56,6 +62,35 @@ class ScopedLanguage {
  public:
   explicit ScopedLanguage(int index);
   ~ScopedLanguage();
+};
+
+// The window of the given identifier inside `window` (itself included), as a user-level test
+// finds a control; throws, failing the test, when there is none of that type.
+template <typename T>
+T* Control(const wxWindow* window, int id) {
+  T* control = dynamic_cast<T*>(window->FindWindow(id));
+  if (control == nullptr)
+    throw std::runtime_error("no window " + std::to_string(id) + " of the expected type");
+  return control;
+}
+
+// For its lifetime every audio device the program opens is a recording one that writes its
+// calls into `log`, and a device no longer used is released at once.
+class ScopedRecordingAudio {
+ public:
+  ScopedRecordingAudio() {
+    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+    gmxio::SoundSharedState::SetAudioDeviceFactory(
+        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
+  }
+  ~ScopedRecordingAudio() {
+    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
+    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
+  }
+  ScopedRecordingAudio(const ScopedRecordingAudio&) = delete;
+  ScopedRecordingAudio& operator=(const ScopedRecordingAudio&) = delete;
+
+  gmxio::AudioDeviceLog log;
 };
 
 }  // namespace guitest

@@ -29,41 +29,18 @@
 #include "controls/WaveformMonitorEvent.h"
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
+#include "tests/gui/BuildQualityAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowControls.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 #include "windows/BuildQualityDialog.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
-// Answers the build quality dialog: records the preselected entries, picks new
-// ones and ends with the given identifier.
-struct QualityAnswer {
-  int channel, bits, rate;
-};
-
-template <>
-class wxExpectModal<BuildQualityDialog> : public wxExpectModalBase<BuildQualityDialog> {
- public:
-  wxExpectModal(int id, QualityAnswer answer, QualityAnswer* shown)
-      : id_(id), answer_(answer), shown_(shown) {}
-
- protected:
-  int OnInvoked(BuildQualityDialog* dialog) const override {
-    *shown_ = {dialog->GetChannelChoice(), dialog->GetBitChoice(), dialog->GetRateChoice()};
-    dialog->channelSelector->SetSelection(answer_.channel);
-    dialog->bitSelector->SetSelection(answer_.bits);
-    dialog->rateSelector->SetSelection(answer_.rate);
-    return id_;
-  }
-
- private:
-  int id_;
-  QualityAnswer answer_;
-  QualityAnswer* shown_;
-};
-
 namespace {
+
+using namespace guitest::mainwindow;
 
 using gmxio::AudioDeviceLog;
 using gmxio::GralmixSound;
@@ -74,9 +51,6 @@ constexpr int kSaw = 2;
 class MainFrameEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     Idle();  // the first pass builds the untitled design silently
     log.calls.clear();
@@ -84,8 +58,6 @@ class MainFrameEditingTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // One idle pass, as the event loop gives it.
@@ -104,16 +76,16 @@ class MainFrameEditingTest : public ::testing::Test {
     frame->ProcessWindowEvent(event);
   }
   void ChooseWave(int k, int type) {
-    frame->waveTypeSelectors[k]->SetSelection(type);
-    Send(frame->waveTypeSelectors[k], wxEVT_COMBOBOX, type);
+    WaveTypeSelector(frame, k)->SetSelection(type);
+    Send(WaveTypeSelector(frame, k), wxEVT_COMBOBOX, type);
   }
   void ToggleLayer(int layer, bool on) {
-    frame->layerEnableChecks[layer]->SetValue(on);
-    Send(frame->layerEnableChecks[layer], wxEVT_CHECKBOX, on);
+    LayerEnableCheck(frame, layer)->SetValue(on);
+    Send(LayerEnableCheck(frame, layer), wxEVT_CHECKBOX, on);
   }
   void Press(int base, int k) { Send(frame->FindWindow(base + k), wxEVT_BUTTON); }
   void BuildPlay() { Send(frame->FindWindow(ctlid::kBuildPlay), wxEVT_BUTTON); }
-  void SetAutoBuild(bool on) { frame->autoBuildCheck->SetValue(on); }
+  void SetAutoBuild(bool on) { AutoBuildCheck(frame)->SetValue(on); }
 
   int Plays() const {
     int plays = 0;
@@ -125,38 +97,39 @@ class MainFrameEditingTest : public ::testing::Test {
     const auto* prepare = log.Last(AudioDeviceLog::Kind::Prepare);
     return prepare != nullptr ? prepare->length : 0;
   }
-  std::size_t HistorySize() const { return frame->historyFrame->entries.size(); }
-  int TabImage(int layer) const { return frame->notebook->GetPageImage(layer); }
+  std::size_t HistorySize() const { return frame->HistoryWindow()->entries.size(); }
+  int TabImage(int layer) const { return Notebook(frame)->GetPageImage(layer); }
 
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 
 TEST_F(MainFrameEditingTest, FirstPassBuildsTheUntitledDesignSilently) {
-  EXPECT_EQ(frame->documentName, "<untitled1>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   EXPECT_EQ(frame->GetTitle(), "<untitled1> - Kestrune");
-  EXPECT_TRUE(frame->saved);
-  EXPECT_FALSE(frame->changed);
-  EXPECT_EQ(frame->pendingActions, 0u);
-  EXPECT_EQ(frame->result.pcmSize, 176400);  // 1 s of stereo 16-bit silence
+  EXPECT_TRUE(frame->IsSaved());
+  EXPECT_FALSE(frame->HasUnbuiltChanges());
+  EXPECT_EQ(frame->PendingActions(), 0u);
+  EXPECT_EQ(frame->Result().pcmSize, 176400);  // 1 s of stereo 16-bit silence
   EXPECT_EQ(HistorySize(), 0u);
   EXPECT_EQ(Plays(), 0);
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, GralmixSound()));
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), GralmixSound()));
 
   // The reset design in the controls.
   for (int e = 0; e < 12; ++e) {
-    EXPECT_EQ(frame->envelopeLevelFields[e]->GetValue(), 100);
-    EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[e]->GetValue(), e % 3 == 0 ? 0.0 : 0.1);
+    EXPECT_EQ(EnvelopeLevelField(frame, e)->GetValue(), 100);
+    EXPECT_DOUBLE_EQ(EnvelopeTimeField(frame, e)->GetValue(), e % 3 == 0 ? 0.0 : 0.1);
   }
-  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+  EXPECT_DOUBLE_EQ(LengthField(frame)->GetValue(), 1.0);
   for (int k = 0; k < 12; ++k) {
-    EXPECT_EQ(frame->waveTypeSelectors[k]->GetValue(), "None");
-    EXPECT_EQ(frame->oscillatorPreviews[k].pcmSize, 0);
+    EXPECT_EQ(WaveTypeSelector(frame, k)->GetValue(), "None");
+    EXPECT_EQ(WaveformView(frame, k)->sound->pcmSize, 0);
   }
   for (int layer = 0; layer < 4; ++layer) {
-    EXPECT_EQ(frame->envelopeViews[layer]->levels[1], 100);
-    EXPECT_DOUBLE_EQ(frame->envelopeViews[layer]->times[1], 0.1);
-    EXPECT_EQ(frame->layerPreviews[layer].pcmSize, 0);
+    EXPECT_EQ(EnvelopeView(frame, layer)->levels[1], 100);
+    EXPECT_DOUBLE_EQ(EnvelopeView(frame, layer)->times[1], 0.1);
+    EXPECT_EQ(EnvelopeView(frame, layer)->sound->pcmSize, 0);
   }
 }
 
@@ -183,37 +156,38 @@ TEST_F(MainFrameEditingTest, IdleHandlerShowsTheMarkInTheSamePassAndAsksForNoMor
 // A new user: "Sine" on layer 1, Build+Play, hear it; then Auto Build+Play with sharp.
 TEST_F(MainFrameEditingTest, SineThenBuildPlayThenAutoBuildOnEverySharp) {
   ChooseWave(0, kSine);
-  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
+  EXPECT_TRUE(LayerEnableCheck(frame, 0)->GetValue());
   EXPECT_EQ(TabImage(0), MainFrame::kSpeakerOn);
 
   Idle();
-  EXPECT_TRUE(frame->changed);
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
   // Not built yet, but no longer the design the window started with: unsaved at once.
-  EXPECT_FALSE(frame->saved);
+  EXPECT_FALSE(frame->IsSaved());
   EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(Plays(), 0);
-  EXPECT_EQ(frame->editedDesign.layers[0].main.type, kSine);
-  EXPECT_TRUE(frame->editedDesign.layerEnabled[0]);
+  EXPECT_EQ(frame->EditedDesign().layers[0].main.type, kSine);
+  EXPECT_TRUE(frame->EditedDesign().layerEnabled[0]);
 
   BuildPlay();
-  EXPECT_EQ(frame->pendingActions, unsigned(MainFrame::Play | MainFrame::BuildIfChanged));
+  EXPECT_EQ(frame->PendingActions(), unsigned(MainFrame::Play | MainFrame::BuildIfChanged));
   Idle();
-  EXPECT_FALSE(frame->changed);
-  EXPECT_FALSE(frame->saved);
+  EXPECT_FALSE(frame->HasUnbuiltChanges());
+  EXPECT_FALSE(frame->IsSaved());
   Idle();  // the title is composed before the pass builds, so it shows the build a pass later
   EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(LastPlayedLength(), 176400u);
   EXPECT_EQ(log.Last(AudioDeviceLog::Kind::Open)->format.samplesPerSecond, 44100);
   ASSERT_EQ(HistorySize(), 1u);
-  EXPECT_EQ(frame->historyFrame->entries[0].name, "<untitled1>");
-  EXPECT_FALSE(frame->historyFrame->entries[0].saved);
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->historyFrame->entries[0].sound, frame->editedDesign));
+  EXPECT_EQ(frame->HistoryWindow()->entries[0].name, "<untitled1>");
+  EXPECT_FALSE(frame->HistoryWindow()->entries[0].saved);
+  EXPECT_TRUE(
+      GralmixSound::SameDesign(frame->HistoryWindow()->entries[0].sound, frame->EditedDesign()));
   // A sine is heard: the built data is not silence.
-  const auto* pcm = frame->result.Pcm();
+  const auto* pcm = frame->Result().Pcm();
   ASSERT_NE(pcm, nullptr);
   bool sound = false;
-  for (int i = 0; i < frame->result.pcmSize && !sound; ++i) sound = pcm[i] != 0;
+  for (int i = 0; i < frame->Result().pcmSize && !sound; ++i) sound = pcm[i] != 0;
   EXPECT_TRUE(sound);
 
   SetAutoBuild(true);
@@ -225,12 +199,12 @@ TEST_F(MainFrameEditingTest, SineThenBuildPlayThenAutoBuildOnEverySharp) {
   for (double frequency : expected) {
     Press(ctlid::kSharpBase, 0);
     Idle();
-    EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, frequency);
+    EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, frequency);
     Idle();  // a second pass without an edit adds nothing
   }
   EXPECT_EQ(Plays(), 4);
   EXPECT_EQ(HistorySize(), 4u);
-  EXPECT_EQ(frame->pendingActions, 0u);
+  EXPECT_EQ(frame->PendingActions(), 0u);
 }
 
 // In the running event loop the repaint that a build asks for brings the next idle pass, which
@@ -271,14 +245,14 @@ TEST_F(MainFrameEditingTest, RunningLoopShowsTheUnsavedMarkAfterABuild) {
 
 TEST_F(MainFrameEditingTest, OnlyAMainWaveOtherThanNoneSwitchesTheLayerOn) {
   ChooseWave(4, kSine);  // FM oscillator of layer 2
-  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  EXPECT_FALSE(LayerEnableCheck(frame, 1)->GetValue());
   ChooseWave(8, kSaw);  // volume oscillator of layer 3
-  EXPECT_FALSE(frame->layerEnableChecks[2]->GetValue());
+  EXPECT_FALSE(LayerEnableCheck(frame, 2)->GetValue());
   ChooseWave(3, 0);  // "None" for a main oscillator
-  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  EXPECT_FALSE(LayerEnableCheck(frame, 1)->GetValue());
   EXPECT_EQ(TabImage(1), MainFrame::kSpeakerOff);
   ChooseWave(9, kSaw);  // main oscillator of layer 4
-  EXPECT_TRUE(frame->layerEnableChecks[3]->GetValue());
+  EXPECT_TRUE(LayerEnableCheck(frame, 3)->GetValue());
   EXPECT_EQ(TabImage(3), MainFrame::kSpeakerOn);
 
   // The user's own switch sets the tab too.
@@ -296,33 +270,33 @@ TEST_F(MainFrameEditingTest, EditsThatCannotBeHeardChangeNothing) {
   const std::size_t entries = HistorySize();
 
   // Layer 2 is off: none of its fields counts.
-  frame->frequencyFields[3]->SetValue(1000.0);
-  frame->waveTypeSelectors[4]->SetSelection(kSaw);
-  frame->panFields[1]->SetValue(-40);
-  frame->envelopeLevelFields[4]->SetValue(10);
-  frame->envelopeTimeFields[5]->SetValue(2.5);
+  FrequencyField(frame, 3)->SetValue(1000.0);
+  WaveTypeSelector(frame, 4)->SetSelection(kSaw);
+  PanField(frame, 1)->SetValue(-40);
+  EnvelopeLevelField(frame, 4)->SetValue(10);
+  EnvelopeTimeField(frame, 5)->SetValue(2.5);
   // Layer 1's FM oscillator is "None": its frequency, volume, offset and reverse do not count.
-  frame->frequencyFields[1]->SetValue(123.4);
-  frame->volumeFields[1]->SetValue(150.0);
-  frame->offsetFields[1]->SetValue(20.0);
-  frame->reverseChecks[1]->SetValue(true);
+  FrequencyField(frame, 1)->SetValue(123.4);
+  VolumeField(frame, 1)->SetValue(150.0);
+  OffsetField(frame, 1)->SetValue(20.0);
+  ReverseCheck(frame, 1)->SetValue(true);
   Idle();
-  EXPECT_FALSE(frame->changed);
+  EXPECT_FALSE(frame->HasUnbuiltChanges());
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(HistorySize(), entries);
   // Their previews still follow the controls.
-  EXPECT_EQ(frame->oscillatorPreviews[4].layers[0].main.type, kSaw);
-  EXPECT_GT(frame->oscillatorPreviews[4].pcmSize, 0);
-  EXPECT_DOUBLE_EQ(frame->oscillatorPreviews[1].layers[0].main.frequency, 123.4);
-  EXPECT_EQ(frame->oscillatorPreviews[1].pcmSize, 0);
+  EXPECT_EQ(WaveformView(frame, 4)->sound->layers[0].main.type, kSaw);
+  EXPECT_GT(WaveformView(frame, 4)->sound->pcmSize, 0);
+  EXPECT_DOUBLE_EQ(WaveformView(frame, 1)->sound->layers[0].main.frequency, 123.4);
+  EXPECT_EQ(WaveformView(frame, 1)->sound->pcmSize, 0);
 
   // Reverting an edit after it was taken over still counts as a change.
   SetAutoBuild(false);
-  frame->frequencyFields[0]->SetValue(441.0);
+  FrequencyField(frame, 0)->SetValue(441.0);
   Idle();
-  frame->frequencyFields[0]->SetValue(440.0);
+  FrequencyField(frame, 0)->SetValue(440.0);
   Idle();
-  EXPECT_TRUE(frame->changed);
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
 }
 
 TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
@@ -341,20 +315,20 @@ TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
     for (int k : {0, 7, 11}) {
       SCOPED_TRACE(testing::Message()
                    << "button base " << c.base << " k " << k << " from " << c.from);
-      frame->frequencyFields[k]->SetValue(c.from);
+      FrequencyField(frame, k)->SetValue(c.from);
       Press(c.base, k);
-      EXPECT_DOUBLE_EQ(frame->frequencyFields[k]->GetValue(), c.to);
+      EXPECT_DOUBLE_EQ(FrequencyField(frame, k)->GetValue(), c.to);
     }
   }
   // Round trip, and the value that reaches the design is the one shown.
-  frame->frequencyFields[0]->SetValue(440.0);
+  FrequencyField(frame, 0)->SetValue(440.0);
   ChooseWave(0, kSine);
   Press(ctlid::kSharpBase, 0);
   Idle();
-  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 466.2);
+  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 466.2);
   Press(ctlid::kFlatBase, 0);
   Idle();
-  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 440.0);
+  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 440.0);
 }
 
 TEST_F(MainFrameEditingTest, BuildPlayWithoutAChangePlaysTheResultWithoutAnEntry) {
@@ -363,39 +337,39 @@ TEST_F(MainFrameEditingTest, BuildPlayWithoutAChangePlaysTheResultWithoutAnEntry
   Idle();
   ASSERT_EQ(Plays(), 1);
   ASSERT_EQ(HistorySize(), 1u);
-  const std::vector<std::uint8_t> image(frame->result.image.begin(), frame->result.image.end());
+  const std::vector<std::uint8_t> image(frame->Result().image.begin(), frame->Result().image.end());
 
   BuildPlay();
   Idle();
   EXPECT_EQ(Plays(), 2);
   EXPECT_EQ(HistorySize(), 1u);
-  EXPECT_EQ(frame->result.image, image);
+  EXPECT_EQ(frame->Result().image, image);
   EXPECT_EQ(LastPlayedLength(), image.size() - 46);
 
   // Build+Play replaces other pending bits: a pending forced build is dropped.
-  frame->pendingActions = MainFrame::ForceBuild | MainFrame::MarkSaved;
+  frame->RequestActions(MainFrame::ForceBuild | MainFrame::MarkSaved);
   BuildPlay();
   Idle();
   EXPECT_EQ(HistorySize(), 1u);
-  EXPECT_FALSE(frame->saved);
+  EXPECT_FALSE(frame->IsSaved());
 }
 
 TEST_F(MainFrameEditingTest, EditsOnlyMarkTheDesignChangedUntilBuildPlay) {
   ChooseWave(0, kSine);
   Idle();
-  frame->volumeFields[0]->SetValue(80.0);
+  VolumeField(frame, 0)->SetValue(80.0);
   Idle();
-  frame->panFields[0]->SetValue(30);
+  PanField(frame, 0)->SetValue(30);
   Idle();
-  EXPECT_TRUE(frame->changed);
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
   EXPECT_EQ(Plays(), 0);
   EXPECT_EQ(HistorySize(), 0u);
-  EXPECT_EQ(frame->result.pcmSize, 176400);  // still the silent first build
+  EXPECT_EQ(frame->Result().pcmSize, 176400);  // still the silent first build
   BuildPlay();
   Idle();
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(HistorySize(), 1u);
-  EXPECT_EQ(frame->result.layers[0].pan, 30);
+  EXPECT_EQ(frame->Result().layers[0].pan, 30);
 }
 
 TEST_F(MainFrameEditingTest, PendingActionsCombine) {
@@ -424,24 +398,26 @@ TEST_F(MainFrameEditingTest, PendingActionsCombine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "actions 0x" << std::hex << c.actions);
     // Start each case from a saved, built state.
-    frame->pendingActions = MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved;
+    frame->RequestActions(MainFrame::ForceBuild | MainFrame::NoHistory | MainFrame::MarkSaved);
     Idle();
-    ASSERT_TRUE(frame->saved);
+    ASSERT_TRUE(frame->IsSaved());
     const int plays = Plays();
     const std::size_t entries = HistorySize();
-    if (c.change) frame->volumeFields[0]->SetValue(volume += 1.0);
+    if (c.change) VolumeField(frame, 0)->SetValue(volume += 1.0);
     frame->SyncDesign();
-    frame->result.version = 1;  // a build replaces the result, and with it this mark
-    frame->pendingActions = c.actions;
+    // The result view shows the window's result: a build replaces it, and with it this mark.
+    ResultView(frame)->sound->version = 1;
+    frame->RequestActions(c.actions);
     frame->ProcessPendingActions();
-    EXPECT_EQ(frame->result.version != 1, c.built);
+    EXPECT_EQ(frame->Result().version != 1, c.built);
     EXPECT_EQ(Plays() - plays, c.played ? 1 : 0);
     EXPECT_EQ(HistorySize() - entries, c.entry ? 1u : 0u);
     if (c.entry) {
-      EXPECT_EQ(frame->historyFrame->entries.back().saved, (c.actions & MainFrame::MarkSaved) != 0);
+      EXPECT_EQ(frame->HistoryWindow()->entries.back().saved,
+                (c.actions & MainFrame::MarkSaved) != 0);
     }
-    EXPECT_EQ(frame->saved, !c.change);
-    EXPECT_EQ(frame->pendingActions, 0u);
+    EXPECT_EQ(frame->IsSaved(), !c.change);
+    EXPECT_EQ(frame->PendingActions(), 0u);
   }
 }
 
@@ -449,38 +425,41 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   ChooseWave(0, kSine);
   ChooseWave(1, kSaw);
   Idle();
-  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 88200);  // mono, 16 bits, 1 s
-  EXPECT_EQ(frame->oscillatorPreviews[0].channels, gmxio::GMXCHANNEL_MONO);
-  EXPECT_TRUE(frame->oscillatorPreviews[0].layerEnabled[0]);
-  EXPECT_EQ(frame->oscillatorPreviews[0].layers[0].points[1].time, 10.0);
-  EXPECT_EQ(frame->oscillatorPreviews[1].layers[0].main.type, kSaw);  // the FM wave, heard alone
-  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 176400);                 // the layer, stereo
-  EXPECT_EQ(frame->layerPreviews[1].pcmSize, 0);                      // switched off
+  EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 88200);  // mono, 16 bits, 1 s
+  EXPECT_EQ(WaveformView(frame, 0)->sound->channels, gmxio::GMXCHANNEL_MONO);
+  EXPECT_TRUE(WaveformView(frame, 0)->sound->layerEnabled[0]);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->layers[0].points[1].time, 10.0);
+  EXPECT_EQ(WaveformView(frame, 1)->sound->layers[0].main.type, kSaw);  // the FM wave, heard alone
+  EXPECT_EQ(EnvelopeView(frame, 0)->sound->pcmSize, 176400);            // the layer, stereo
+  EXPECT_EQ(EnvelopeView(frame, 1)->sound->pcmSize, 0);                 // switched off
 
-  // A field the comparison ignores marks which stored previews are replaced.
-  for (auto& preview : frame->oscillatorPreviews) preview.pcmOffset = -7;
-  for (auto& preview : frame->layerPreviews) preview.pcmOffset = -7;
-  frame->offsetFields[1]->SetValue(25.0);
+  // A field the comparison ignores marks which stored previews, as the views show them, are
+  // replaced.
+  for (int k = 0; k < MainFrame::kOscillators; ++k) WaveformView(frame, k)->sound->pcmOffset = -7;
+  for (int layer = 0; layer < MainFrame::kLayers; ++layer)
+    EnvelopeView(frame, layer)->sound->pcmOffset = -7;
+  OffsetField(frame, 1)->SetValue(25.0);
   Idle();
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(frame->oscillatorPreviews[k].pcmOffset == -7, k != 1) << k;
+  for (int k = 0; k < 12; ++k)
+    EXPECT_EQ(WaveformView(frame, k)->sound->pcmOffset == -7, k != 1) << k;
   for (int layer = 0; layer < 4; ++layer)
-    EXPECT_EQ(frame->layerPreviews[layer].pcmOffset == -7, layer != 0) << layer;
-  EXPECT_DOUBLE_EQ(frame->oscillatorPreviews[1].layers[0].main.offset, 25.0);
+    EXPECT_EQ(EnvelopeView(frame, layer)->sound->pcmOffset == -7, layer != 0) << layer;
+  EXPECT_DOUBLE_EQ(WaveformView(frame, 1)->sound->layers[0].main.offset, 25.0);
 
   // The length reaches every preview.
-  frame->lengthField->SetValue(0.5);
+  LengthField(frame)->SetValue(0.5);
   Idle();
-  EXPECT_EQ(frame->oscillatorPreviews[0].sampleCount, 22050);
-  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 44100);
-  EXPECT_EQ(frame->layerPreviews[3].sampleCount, 22050);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->sampleCount, 22050);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 44100);
+  EXPECT_EQ(EnvelopeView(frame, 3)->sound->sampleCount, 22050);
 
   // A zero length has nothing to render: no preview data, nothing played.
   SetAutoBuild(true);
-  frame->lengthField->SetValue(0.0);
+  LengthField(frame)->SetValue(0.0);
   Idle();
-  EXPECT_EQ(frame->editedDesign.sampleCount, 0);
-  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 0);
-  EXPECT_EQ(frame->result.pcmSize, 0);
+  EXPECT_EQ(frame->EditedDesign().sampleCount, 0);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 0);
+  EXPECT_EQ(frame->Result().pcmSize, 0);
   EXPECT_EQ(Plays(), 0);
 }
 
@@ -501,115 +480,116 @@ TEST_F(MainFrameEditingTest, DragOnAWaveformSetsOffsetWithWrapAroundVolumeAndRev
   for (int k : {0, 5, 11}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "k " << k << " offset " << c.offset << " dx " << c.dx);
-      frame->offsetFields[k]->SetValue(c.offset);
-      WaveformControllerEvent drag(frame->waveformViews[k], c.dx, c.value);
-      frame->waveformViews[k]->GetEventHandler()->ProcessEvent(drag);
-      EXPECT_DOUBLE_EQ(frame->offsetFields[k]->GetValue(), c.offsetAfter);
-      EXPECT_DOUBLE_EQ(frame->volumeFields[k]->GetValue(), c.volumeAfter);
-      EXPECT_EQ(frame->reverseChecks[k]->GetValue(), c.reverseAfter);
+      OffsetField(frame, k)->SetValue(c.offset);
+      WaveformControllerEvent drag(WaveformView(frame, k), c.dx, c.value);
+      WaveformView(frame, k)->GetEventHandler()->ProcessEvent(drag);
+      EXPECT_DOUBLE_EQ(OffsetField(frame, k)->GetValue(), c.offsetAfter);
+      EXPECT_DOUBLE_EQ(VolumeField(frame, k)->GetValue(), c.volumeAfter);
+      EXPECT_EQ(ReverseCheck(frame, k)->GetValue(), c.reverseAfter);
     }
   }
 }
 
 TEST_F(MainFrameEditingTest, ViewMessagesReachTheirFields) {
   // One view position for every view, whichever view asked.
-  for (wxWindow* sender : {static_cast<wxWindow*>(frame->waveformViews[4]),
-                           static_cast<wxWindow*>(frame->envelopeViews[2]),
-                           static_cast<wxWindow*>(frame->resultView)}) {
-    const int zoom = sender == frame->resultView ? 40 : 5;
+  for (wxWindow* sender : {static_cast<wxWindow*>(WaveformView(frame, 4)),
+                           static_cast<wxWindow*>(EnvelopeView(frame, 2)),
+                           static_cast<wxWindow*>(ResultView(frame))}) {
+    const int zoom = sender == ResultView(frame) ? 40 : 5;
     WaveformMonitorEvent position(sender, 0, zoom);
     sender->GetEventHandler()->ProcessEvent(position);
-    for (auto* view : frame->waveformViews) EXPECT_EQ(view->zoom, zoom);
-    for (auto* view : frame->envelopeViews) EXPECT_EQ(view->zoom, zoom);
-    EXPECT_EQ(frame->resultView->zoom, zoom);
+    for (int k = 0; k < MainFrame::kOscillators; ++k) EXPECT_EQ(WaveformView(frame, k)->zoom, zoom);
+    for (int layer = 0; layer < MainFrame::kLayers; ++layer)
+      EXPECT_EQ(EnvelopeView(frame, layer)->zoom, zoom);
+    EXPECT_EQ(ResultView(frame)->zoom, zoom);
   }
 
   // The envelope of layer 3 from its view.
-  EnvelopeMonitorEvent envelope(frame->envelopeViews[2], {80, 50, 0}, {0.012, 1.5, 3.25});
-  frame->envelopeViews[2]->GetEventHandler()->ProcessEvent(envelope);
+  EnvelopeMonitorEvent envelope(EnvelopeView(frame, 2), {80, 50, 0}, {0.012, 1.5, 3.25});
+  EnvelopeView(frame, 2)->GetEventHandler()->ProcessEvent(envelope);
   const int levels[] = {80, 50, 0};
   const double times[] = {0.012, 1.5, 3.25};
   for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(frame->envelopeLevelFields[6 + p]->GetValue(), levels[p]);
-    EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[6 + p]->GetValue(), times[p]);
-    EXPECT_EQ(frame->envelopeLevelFields[p]->GetValue(), 100);  // other layers untouched
+    EXPECT_EQ(EnvelopeLevelField(frame, 6 + p)->GetValue(), levels[p]);
+    EXPECT_DOUBLE_EQ(EnvelopeTimeField(frame, 6 + p)->GetValue(), times[p]);
+    EXPECT_EQ(EnvelopeLevelField(frame, p)->GetValue(), 100);  // other layers untouched
   }
 
   // The pan of layer 2 from its view; the field limits values beyond the edges.
   const int pans[][2] = {{-35, -35}, {100, 100}, {150, 100}, {-130, -100}};
   for (const auto& pan : pans) {
-    wxCommandEvent event = MakeEnvelopePanEvent(frame->envelopeViews[1], pan[0]);
-    frame->envelopeViews[1]->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(frame->panFields[1]->GetValue(), pan[1]);
+    wxCommandEvent event = MakeEnvelopePanEvent(EnvelopeView(frame, 1), pan[0]);
+    EnvelopeView(frame, 1)->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(PanField(frame, 1)->GetValue(), pan[1]);
   }
-  EXPECT_EQ(frame->panFields[0]->GetValue(), 0);
+  EXPECT_EQ(PanField(frame, 0)->GetValue(), 0);
 }
 
 TEST_F(MainFrameEditingTest, EnvelopeFieldChangesRedrawTheirLayersView) {
-  frame->envelopeLevelFields[4]->SetValue(42);
-  frame->envelopeTimeFields[5]->SetValue(0.25);
-  EXPECT_EQ(frame->envelopeViews[1]->levels[1], 100);  // set from code: no event yet
+  EnvelopeLevelField(frame, 4)->SetValue(42);
+  EnvelopeTimeField(frame, 5)->SetValue(0.25);
+  EXPECT_EQ(EnvelopeView(frame, 1)->levels[1], 100);  // set from code: no event yet
   wxSpinEvent level(wxEVT_SPINCTRL, ctlid::kEnvelopeLevelBase + 4);
-  level.SetEventObject(frame->envelopeLevelFields[4]);
-  frame->envelopeLevelFields[4]->GetEventHandler()->ProcessEvent(level);
-  EXPECT_EQ(frame->envelopeViews[1]->levels[1], 42);
-  EXPECT_DOUBLE_EQ(frame->envelopeViews[1]->times[2], 0.25);
+  level.SetEventObject(EnvelopeLevelField(frame, 4));
+  EnvelopeLevelField(frame, 4)->GetEventHandler()->ProcessEvent(level);
+  EXPECT_EQ(EnvelopeView(frame, 1)->levels[1], 42);
+  EXPECT_DOUBLE_EQ(EnvelopeView(frame, 1)->times[2], 0.25);
 
-  frame->envelopeTimeFields[9]->SetValue(1.234);
+  EnvelopeTimeField(frame, 9)->SetValue(1.234);
   wxSpinDoubleEvent time(wxEVT_SPINCTRLDOUBLE, ctlid::kEnvelopeTimeBase + 9);
-  time.SetEventObject(frame->envelopeTimeFields[9]);
-  frame->envelopeTimeFields[9]->GetEventHandler()->ProcessEvent(time);
-  EXPECT_DOUBLE_EQ(frame->envelopeViews[3]->times[0], 1.234);
+  time.SetEventObject(EnvelopeTimeField(frame, 9));
+  EnvelopeTimeField(frame, 9)->GetEventHandler()->ProcessEvent(time);
+  EXPECT_DOUBLE_EQ(EnvelopeView(frame, 3)->times[0], 1.234);
 }
 
 TEST_F(MainFrameEditingTest, LayerPasteOntoASwitchedOffLayerCountsOnlyOnceItIsOn) {
   // Before any copy, the clipboard holds the default layer of start-up.
-  frame->notebook->SetSelection(1);
-  frame->frequencyFields[3]->SetValue(999.0);
-  frame->panFields[1]->SetValue(12);
+  Notebook(frame)->SetSelection(1);
+  FrequencyField(frame, 3)->SetValue(999.0);
+  PanField(frame, 1)->SetValue(12);
   Menu(ctlid::kLayerPaste);
-  EXPECT_DOUBLE_EQ(frame->frequencyFields[3]->GetValue(), 440.0);
-  EXPECT_EQ(frame->panFields[1]->GetValue(), 0);
-  EXPECT_EQ(frame->envelopeLevelFields[3]->GetValue(), 100);
-  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[4]->GetValue(), 0.1);
+  EXPECT_DOUBLE_EQ(FrequencyField(frame, 3)->GetValue(), 440.0);
+  EXPECT_EQ(PanField(frame, 1)->GetValue(), 0);
+  EXPECT_EQ(EnvelopeLevelField(frame, 3)->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(EnvelopeTimeField(frame, 4)->GetValue(), 0.1);
 
   // Copy a layer that sounds.
-  frame->notebook->SetSelection(0);
+  Notebook(frame)->SetSelection(0);
   ChooseWave(0, kSaw);
   ChooseWave(2, kSine);
-  frame->frequencyFields[0]->SetValue(220.5);
-  frame->reverseChecks[2]->SetValue(true);
-  frame->volumeFields[2]->SetValue(120.0);
-  frame->offsetFields[0]->SetValue(33.3);
-  frame->envelopeLevelFields[1]->SetValue(70);
-  frame->envelopeTimeFields[2]->SetValue(0.5);
-  frame->panFields[0]->SetValue(-60);
+  FrequencyField(frame, 0)->SetValue(220.5);
+  ReverseCheck(frame, 2)->SetValue(true);
+  VolumeField(frame, 2)->SetValue(120.0);
+  OffsetField(frame, 0)->SetValue(33.3);
+  EnvelopeLevelField(frame, 1)->SetValue(70);
+  EnvelopeTimeField(frame, 2)->SetValue(0.5);
+  PanField(frame, 0)->SetValue(-60);
   Menu(ctlid::kLayerCopy);
-  EXPECT_TRUE(frame->layerClipboard.layerEnabled[0]);
-  EXPECT_EQ(frame->layerClipboard.layers[0].main.type, kSaw);
+  EXPECT_TRUE(frame->LayerClipboard().layerEnabled[0]);
+  EXPECT_EQ(frame->LayerClipboard().layers[0].main.type, kSaw);
 
   SetAutoBuild(true);
   Idle();
   const int plays = Plays();
 
-  frame->notebook->SetSelection(2);
+  Notebook(frame)->SetSelection(2);
   Menu(ctlid::kLayerPaste);
-  EXPECT_EQ(frame->waveTypeSelectors[6]->GetValue(), "Saw");
-  EXPECT_EQ(frame->waveTypeSelectors[8]->GetValue(), "Sine");
-  EXPECT_DOUBLE_EQ(frame->frequencyFields[6]->GetValue(), 220.5);
-  EXPECT_TRUE(frame->reverseChecks[8]->GetValue());
-  EXPECT_EQ(frame->envelopeViews[2]->levels[1], 70);  // the view follows the pasted envelope
-  EXPECT_FALSE(frame->layerEnableChecks[2]->GetValue());
+  EXPECT_EQ(WaveTypeSelector(frame, 6)->GetValue(), "Saw");
+  EXPECT_EQ(WaveTypeSelector(frame, 8)->GetValue(), "Sine");
+  EXPECT_DOUBLE_EQ(FrequencyField(frame, 6)->GetValue(), 220.5);
+  EXPECT_TRUE(ReverseCheck(frame, 8)->GetValue());
+  EXPECT_EQ(EnvelopeView(frame, 2)->levels[1], 70);  // the view follows the pasted envelope
+  EXPECT_FALSE(LayerEnableCheck(frame, 2)->GetValue());
   EXPECT_EQ(TabImage(2), MainFrame::kSpeakerOff);
   Idle();
-  EXPECT_FALSE(frame->changed);
+  EXPECT_FALSE(frame->HasUnbuiltChanges());
   EXPECT_EQ(Plays(), plays);
 
   ToggleLayer(2, true);
   Idle();
   EXPECT_EQ(Plays(), plays + 1);
-  const gmxio::SoundLayer& pasted = frame->editedDesign.layers[2];
-  const gmxio::SoundLayer& source = frame->editedDesign.layers[0];
+  const gmxio::SoundLayer& pasted = frame->EditedDesign().layers[2];
+  const gmxio::SoundLayer& source = frame->EditedDesign().layers[0];
   GralmixSound a, b;
   a.layers[0] = pasted;
   b.layers[0] = source;
@@ -634,16 +614,16 @@ TEST_F(MainFrameEditingTest, LoadDesignToControlsShowsADesignThatReadsBackTheSam
   design.layers[1].points[1] = {true, 5.0, 5};
 
   frame->LoadDesignToControls(design);
-  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
-  EXPECT_FALSE(frame->layerEnableChecks[1]->GetValue());
+  EXPECT_TRUE(LayerEnableCheck(frame, 0)->GetValue());
+  EXPECT_FALSE(LayerEnableCheck(frame, 1)->GetValue());
   EXPECT_EQ(TabImage(0), MainFrame::kSpeakerOn);
   EXPECT_EQ(TabImage(1), MainFrame::kSpeakerOff);
-  EXPECT_EQ(frame->waveTypeSelectors[3]->GetValue(), "Sine");
-  EXPECT_EQ(frame->envelopeLevelFields[4]->GetValue(), 100);
-  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[4]->GetValue(), 0.1);
-  EXPECT_EQ(frame->envelopeViews[0]->levels[1], 40);
-  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 2.80);
-  EXPECT_EQ(frame->pendingActions, 0u);  // loading requests nothing by itself
+  EXPECT_EQ(WaveTypeSelector(frame, 3)->GetValue(), "Sine");
+  EXPECT_EQ(EnvelopeLevelField(frame, 4)->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(EnvelopeTimeField(frame, 4)->GetValue(), 0.1);
+  EXPECT_EQ(EnvelopeView(frame, 0)->levels[1], 40);
+  EXPECT_DOUBLE_EQ(LengthField(frame)->GetValue(), 2.80);
+  EXPECT_EQ(frame->PendingActions(), 0u);  // loading requests nothing by itself
 
   GralmixSound read;
   frame->ReadDesignFromControls(read);
@@ -654,37 +634,37 @@ TEST_F(MainFrameEditingTest, LoadDesignToControlsShowsADesignThatReadsBackTheSam
 
   // The edited design follows at the next pass.
   Idle();
-  EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, expected));
-  EXPECT_TRUE(frame->changed);
+  EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), expected));
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
 }
 
 TEST_F(MainFrameEditingTest, StartUntitledDesignResetsAndNumbersTheNextDesign) {
   ChooseWave(0, kSine);
-  frame->panFields[0]->SetValue(50);
-  frame->lengthField->SetValue(3.0);
-  frame->envelopeLevelFields[0]->SetValue(5);
+  PanField(frame, 0)->SetValue(50);
+  LengthField(frame)->SetValue(3.0);
+  EnvelopeLevelField(frame, 0)->SetValue(5);
   BuildPlay();
   Idle();
-  ASSERT_FALSE(frame->saved);
+  ASSERT_FALSE(frame->IsSaved());
 
   frame->StartUntitledDesign();
-  EXPECT_EQ(frame->documentName, "<untitled2>");
-  EXPECT_EQ(frame->pendingActions, 0x52u);
-  EXPECT_FALSE(frame->layerEnableChecks[0]->GetValue());
-  EXPECT_EQ(frame->waveTypeSelectors[0]->GetValue(), "None");
-  EXPECT_EQ(frame->envelopeLevelFields[0]->GetValue(), 100);
-  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+  EXPECT_EQ(frame->DocumentName(), "<untitled2>");
+  EXPECT_EQ(frame->PendingActions(), 0x52u);
+  EXPECT_FALSE(LayerEnableCheck(frame, 0)->GetValue());
+  EXPECT_EQ(WaveTypeSelector(frame, 0)->GetValue(), "None");
+  EXPECT_EQ(EnvelopeLevelField(frame, 0)->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(LengthField(frame)->GetValue(), 1.0);
   const std::size_t entries = HistorySize();
   const int plays = Plays();
   Idle();
   Idle();
   EXPECT_EQ(frame->GetTitle(), "<untitled2> - Kestrune");
-  EXPECT_TRUE(frame->saved);
+  EXPECT_TRUE(frame->IsSaved());
   EXPECT_EQ(HistorySize(), entries);
   EXPECT_EQ(Plays(), plays);
-  EXPECT_EQ(frame->result.pcmSize, 176400);
+  EXPECT_EQ(frame->Result().pcmSize, 176400);
   frame->StartUntitledDesign();
-  EXPECT_EQ(frame->documentName, "<untitled3>");
+  EXPECT_EQ(frame->DocumentName(), "<untitled3>");
 }
 
 TEST_F(MainFrameEditingTest, JapaneseUntitledNameAndUnsavedMark) {
@@ -714,18 +694,18 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomati
   EXPECT_EQ(shown.channel, 1);  // stereo
   EXPECT_EQ(shown.bits, 1);     // 16 bits
   EXPECT_EQ(shown.rate, 2);     // 44100 Hz
-  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_MONO);
-  EXPECT_EQ(frame->buildBitsPerSample, gmxio::GMXSAMPLEBIT_8);
-  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+  EXPECT_EQ(frame->BuildChannels(), gmxio::GMXCHANNEL_MONO);
+  EXPECT_EQ(frame->BuildBitsPerSample(), gmxio::GMXSAMPLEBIT_8);
+  EXPECT_EQ(frame->BuildSamplesPerSecond(), gmxio::GMXSAMPLESPERSEC_11025);
 
   Idle();
   EXPECT_EQ(Plays(), 2);
   EXPECT_EQ(HistorySize(), 1u);  // no entry for a quality-only rebuild
-  EXPECT_EQ(frame->result.pcmSize, 11025);
+  EXPECT_EQ(frame->Result().pcmSize, 11025);
   EXPECT_EQ(log.Last(AudioDeviceLog::Kind::Open)->format.samplesPerSecond, 11025);
-  EXPECT_EQ(frame->oscillatorPreviews[0].samplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
-  EXPECT_EQ(frame->oscillatorPreviews[0].pcmSize, 11025);  // previews stay mono
-  EXPECT_EQ(frame->layerPreviews[0].pcmSize, 11025);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->samplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+  EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 11025);  // previews stay mono
+  EXPECT_EQ(EnvelopeView(frame, 0)->sound->pcmSize, 11025);
 
   // NoHistory lasted one pass: the next edit is recorded.
   Press(ctlid::kSharpBase, 0);
@@ -738,8 +718,8 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeRebuildsWithoutAnEntryWhenAutomati
   EXPECT_EQ(shown.channel, 0);
   EXPECT_EQ(shown.bits, 0);
   EXPECT_EQ(shown.rate, 0);
-  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_MONO);
-  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_11025);
+  EXPECT_EQ(frame->BuildChannels(), gmxio::GMXCHANNEL_MONO);
+  EXPECT_EQ(frame->BuildSamplesPerSecond(), gmxio::GMXSAMPLESPERSEC_11025);
   Idle();
   EXPECT_EQ(Plays(), 3);  // only the sharp above played
 }
@@ -749,14 +729,14 @@ TEST_F(MainFrameEditingTest, QualityOnlyChangeWaitsForBuildPlayAndThenAddsAnEntr
   wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
                 wxExpectModal<BuildQualityDialog>(wxID_OK, {1, 0, 1}, &shown));
   Idle();
-  EXPECT_TRUE(frame->changed);
-  EXPECT_EQ(frame->editedDesign.samplesPerSecond, gmxio::GMXSAMPLESPERSEC_22050);
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
+  EXPECT_EQ(frame->EditedDesign().samplesPerSecond, gmxio::GMXSAMPLESPERSEC_22050);
   EXPECT_EQ(Plays(), 0);
   BuildPlay();
   Idle();
   EXPECT_EQ(HistorySize(), 1u);
   EXPECT_EQ(Plays(), 1);
-  EXPECT_EQ(frame->result.pcmSize, 22050 * 2);  // 1 s, stereo, 8 bits
+  EXPECT_EQ(frame->Result().pcmSize, 22050 * 2);  // 1 s, stereo, 8 bits
 }
 
 TEST_F(MainFrameEditingTest, WindowMenuItemsShowHideAndFollowTheWindows) {
@@ -765,8 +745,9 @@ TEST_F(MainFrameEditingTest, WindowMenuItemsShowHideAndFollowTheWindows) {
     wxWindow* window;
     int id;
   };
-  const Item items[] = {{frame->randomMenuItem, frame->randomFrame, ctlid::kRandom},
-                        {frame->historyMenuItem, frame->historyFrame, ctlid::kHistory}};
+  const Item items[] = {
+      {frame->GetMenuBar()->FindItem(ctlid::kRandom), frame->RandomWindow(), ctlid::kRandom},
+      {frame->GetMenuBar()->FindItem(ctlid::kHistory), frame->HistoryWindow(), ctlid::kHistory}};
   for (const Item& it : items) {
     it.item->Check(true);
     Menu(it.id);

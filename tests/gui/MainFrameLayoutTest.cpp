@@ -23,12 +23,15 @@
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowControls.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
 namespace {
+
+using namespace guitest::mainwindow;
 
 class MainFrameLayoutTest : public ::testing::Test {
  protected:
@@ -111,8 +114,6 @@ TEST_F(MainFrameLayoutTest, MenusCarryTheirLabelsIdentifiersAndCheckItems) {
   // Nothing to undo or redo in a new window.
   EXPECT_FALSE(bar->FindItem(wxID_UNDO)->IsEnabled());
   EXPECT_FALSE(bar->FindItem(wxID_REDO)->IsEnabled());
-  EXPECT_EQ(frame->randomMenuItem, bar->FindItem(ctlid::kRandom));
-  EXPECT_EQ(frame->historyMenuItem, bar->FindItem(ctlid::kHistory));
 }
 
 TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
@@ -125,20 +126,20 @@ TEST_F(MainFrameLayoutTest, JapaneseLabelsThroughout) {
   EXPECT_EQ(bar->FindItem(wxID_REDO)->GetItemLabel(), wxString(L"やり直し(&D)\tCtrl+Shift+Z"));
   EXPECT_EQ(bar->FindItem(ctlid::kExportFormat)->GetItemLabel(),
             wxString(L"形式を選んで出力(&F)...\tShift+Ctrl+E"));
-  EXPECT_EQ(frame->notebook->GetPageText(3), wxString(L"レイヤー4"));
-  EXPECT_EQ(frame->autoBuildCheck->GetLabel(), wxString(L"自動ビルド＆再生"));
+  EXPECT_EQ(Notebook(frame)->GetPageText(3), wxString(L"レイヤー4"));
+  EXPECT_EQ(AutoBuildCheck(frame)->GetLabel(), wxString(L"自動ビルド＆再生"));
   EXPECT_EQ(Find<wxButton>(ctlid::kBuildPlay)->GetLabel(), wxString(L"ビルド＆再生"));
-  EXPECT_EQ(frame->layerEnableChecks[2]->GetLabel(), wxString(L"レイヤーOn"));
-  EXPECT_EQ(frame->waveformViews[4]->GetName(), wxString(L"[周波数変調]"));
-  EXPECT_EQ(frame->resultView->GetName(), wxString(L"[最終出力]"));
-  EXPECT_EQ(frame->historyFrame->GetTitle(), wxString(L"履歴"));
-  EXPECT_EQ(frame->randomFrame->GetTitle(), wxString(L"ランダム"));
+  EXPECT_EQ(LayerEnableCheck(frame, 2)->GetLabel(), wxString(L"レイヤーOn"));
+  EXPECT_EQ(WaveformView(frame, 4)->GetName(), wxString(L"[周波数変調]"));
+  EXPECT_EQ(ResultView(frame)->GetName(), wxString(L"[最終出力]"));
+  EXPECT_EQ(frame->HistoryWindow()->GetTitle(), wxString(L"履歴"));
+  EXPECT_EQ(frame->RandomWindow()->GetTitle(), wxString(L"ランダム"));
 }
 
 TEST_F(MainFrameLayoutTest, NotebookHasFourLayerPagesWithSpeakerOffIcons) {
   Build();
   wxNotebook* notebook = Find<wxNotebook>(ctlid::kNotebook);
-  ASSERT_EQ(notebook, frame->notebook);
+  ASSERT_NE(notebook, nullptr);
   EXPECT_EQ(notebook->GetName(), "notebook");
   EXPECT_TRUE(notebook->HasFlag(wxNB_BOTTOM));
   ASSERT_EQ(notebook->GetPageCount(), 4u);
@@ -201,95 +202,95 @@ TEST_F(MainFrameLayoutTest, FieldsByIdentifierHaveTheirRangesStepsAndDecimals) {
     EXPECT_EQ(field->GetMin(), f.minimum);
     EXPECT_EQ(field->GetMax(), 100);
   }
-  EXPECT_DOUBLE_EQ(frame->frequencyFields[3]->GetValue(), 440.0);
-  EXPECT_DOUBLE_EQ(frame->volumeFields[3]->GetValue(), 50.0);
-  EXPECT_DOUBLE_EQ(frame->lengthField->GetValue(), 1.0);
+  EXPECT_DOUBLE_EQ(FrequencyField(frame, 3)->GetValue(), 440.0);
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 3)->GetValue(), 50.0);
+  EXPECT_DOUBLE_EQ(LengthField(frame)->GetValue(), 1.0);
 }
 
 TEST_F(MainFrameLayoutTest, ControlListsFollowTheIdentifierScheme) {
   Build();
   for (int k = 0; k < MainFrame::kOscillators; ++k) {
     SCOPED_TRACE(k);
-    wxComboBox* selector = frame->waveTypeSelectors[k];
+    wxComboBox* selector = Find<wxComboBox>(k);  // wave type selectors use 0 to 11
     ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->GetId(), k);  // wave type selectors use 0 to 11
     EXPECT_EQ(selector->GetName(), "comboBox");
     EXPECT_TRUE(selector->HasFlag(wxCB_READONLY));
     EXPECT_EQ(selector->GetCount(), 17u);
     EXPECT_EQ(selector->GetValue(), "None");
     EXPECT_EQ(selector->GetString(16), "Saw_8");
-    EXPECT_EQ(frame->reverseChecks[k]->GetId(), 6020 + k);
-    EXPECT_EQ(frame->reverseChecks[k]->GetName(), "check");
-    EXPECT_EQ(frame->div2Buttons[k]->GetId(), 6040 + k);
-    EXPECT_EQ(frame->flatButtons[k]->GetId(), 6060 + k);
-    EXPECT_EQ(frame->mul2Buttons[k]->GetId(), 6080 + k);
-    EXPECT_EQ(frame->sharpButtons[k]->GetId(), 6100 + k);
-    EXPECT_EQ(frame->sharpButtons[k]->GetName(), "button");
-    EXPECT_EQ(frame->frequencyFields[k]->GetId(), 6120 + k);
-    EXPECT_EQ(frame->volumeFields[k]->GetId(), 6140 + k);
-    EXPECT_EQ(frame->offsetFields[k]->GetId(), 6160 + k);
-    EXPECT_EQ(frame->envelopeLevelFields[k]->GetId(), 6220 + k);
-    EXPECT_EQ(frame->envelopeTimeFields[k]->GetId(), 6240 + k);
-    // The view of oscillator k sits on page k / 3 and shows its own preview.
-    WaveformController* view = frame->waveformViews[k];
+    ASSERT_NE(Find<wxCheckBox>(6020 + k), nullptr);
+    EXPECT_EQ(Find<wxCheckBox>(6020 + k)->GetName(), "check");
+    EXPECT_NE(Find<wxBitmapButton>(6040 + k), nullptr);
+    EXPECT_NE(Find<wxBitmapButton>(6060 + k), nullptr);
+    EXPECT_NE(Find<wxBitmapButton>(6080 + k), nullptr);
+    ASSERT_NE(Find<wxBitmapButton>(6100 + k), nullptr);
+    EXPECT_EQ(Find<wxBitmapButton>(6100 + k)->GetName(), "button");
+    EXPECT_NE(Find<MiniSpinCtrlDouble>(6120 + k), nullptr);
+    EXPECT_NE(Find<MiniSpinCtrlDouble>(6140 + k), nullptr);
+    EXPECT_NE(Find<MiniSpinCtrlDouble>(6160 + k), nullptr);
+    EXPECT_NE(Find<MiniSpinCtrl>(6220 + k), nullptr);
+    EXPECT_NE(Find<MiniSpinCtrlDouble>(6240 + k), nullptr);
+    // The view of oscillator k sits on page k / 3 and shows its own preview: the previews lie
+    // side by side in the order of k and stay where they are (the views keep pointers to them).
+    WaveformController* view = Find<WaveformController>(6280 + k);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetId(), 6280 + k);
-    EXPECT_EQ(view->sound, &frame->oscillatorPreviews[k]);
-    EXPECT_EQ(view->GetParent(), frame->notebook->GetPage(k / 3));
+    ASSERT_NE(view->sound, nullptr);
+    EXPECT_EQ(view->sound, WaveformView(frame, 0)->sound + k);
+    EXPECT_EQ(view->GetParent(), Notebook(frame)->GetPage(k / 3));
     const char* titles[] = {"[Main]", "[FM]", "[Volume]"};
     EXPECT_EQ(view->GetName(), titles[k % 3]);
   }
   for (int layer = 0; layer < MainFrame::kLayers; ++layer) {
     SCOPED_TRACE(layer);
-    EXPECT_EQ(frame->panFields[layer]->GetId(), 6300 + layer);
-    wxCheckBox* enable = frame->layerEnableChecks[layer];
-    EXPECT_EQ(enable->GetId(), 6260 + layer);
+    EXPECT_NE(Find<MiniSpinCtrl>(6300 + layer), nullptr);
+    wxCheckBox* enable = Find<wxCheckBox>(6260 + layer);
+    ASSERT_NE(enable, nullptr);
     EXPECT_FALSE(enable->GetValue());
     EXPECT_EQ(enable->GetLabel(), "Layer Enable");
     EXPECT_TRUE(enable->GetParent()->HasFlag(wxBORDER_RAISED));  // framed by a raised panel
-    EnvelopeMonitor* envelope = frame->envelopeViews[layer];
-    EXPECT_EQ(envelope->GetId(), 6340 + layer);
+    EnvelopeMonitor* envelope = Find<EnvelopeMonitor>(6340 + layer);
+    ASSERT_NE(envelope, nullptr);
     EXPECT_EQ(envelope->GetName(), "[Envelope]");
-    EXPECT_EQ(envelope->sound, &frame->layerPreviews[layer]);
+    ASSERT_NE(envelope->sound, nullptr);
+    EXPECT_EQ(envelope->sound, EnvelopeView(frame, 0)->sound + layer);
   }
-  EXPECT_EQ(frame->oscillatorPreviews.capacity(), 12u);
-  EXPECT_EQ(frame->layerPreviews.capacity(), 4u);
 
-  EXPECT_EQ(Find<wxCheckBox>(ctlid::kAutoBuild), frame->autoBuildCheck);
-  EXPECT_EQ(frame->autoBuildCheck->GetLabel(), "Auto Build+Play");
+  ASSERT_NE(Find<wxCheckBox>(ctlid::kAutoBuild), nullptr);
+  EXPECT_EQ(Find<wxCheckBox>(ctlid::kAutoBuild)->GetLabel(), "Auto Build+Play");
   auto* build = Find<wxButton>(ctlid::kBuildPlay);
   ASSERT_NE(build, nullptr);
   EXPECT_EQ(build->GetLabel(), "Build+Play");
   EXPECT_EQ(build->GetName(), "button");
-  EXPECT_EQ(Find<ResultMonitor>(ctlid::kResultView), frame->resultView);
-  EXPECT_EQ(frame->resultView->sound, &frame->result);
-  ASSERT_EQ(Find<SoundKeyboard>(ctlid::kKeyboard), frame->keyboard);
-  EXPECT_EQ(frame->keyboard->GetName(), "panel");
-  EXPECT_EQ(frame->keyboard->sound, &frame->result);
+  // The result view and the keyboard show and play the window's result.
+  ASSERT_NE(Find<ResultMonitor>(ctlid::kResultView), nullptr);
+  EXPECT_EQ(Find<ResultMonitor>(ctlid::kResultView)->sound, &frame->Result());
+  ASSERT_NE(Find<SoundKeyboard>(ctlid::kKeyboard), nullptr);
+  EXPECT_EQ(Find<SoundKeyboard>(ctlid::kKeyboard)->GetName(), "panel");
+  EXPECT_EQ(Find<SoundKeyboard>(ctlid::kKeyboard)->sound, &frame->Result());
 }
 
 TEST_F(MainFrameLayoutTest, FrameSizeAndGrowthFollowTheSizers) {
   Build();
   frame->Show();
   guitest::ProcessPendingEvents();
-  wxWindow* mainPanel = frame->notebook->GetParent();
+  wxWindow* mainPanel = Notebook(frame)->GetParent();
   const wxSize minimum = mainPanel->GetSizer()->GetMinSize();
   EXPECT_EQ(frame->GetClientSize(), wxSize(2 * minimum.x, minimum.y));
 
   const int digitHeight = frame->GetTextExtent("9").y;
-  EXPECT_EQ(frame->keyboard->GetMinSize().y, 3 * digitHeight);
+  EXPECT_EQ(Keyboard(frame)->GetMinSize().y, 3 * digitHeight);
 
   // Extra height goes 4 : 1 to the notebook and the bottom row; the keyboard keeps its height.
-  const int notebookBefore = frame->notebook->GetSize().y;
-  const int resultBefore = frame->resultView->GetSize().y;
-  const int keyboardBefore = frame->keyboard->GetSize().y;
+  const int notebookBefore = Notebook(frame)->GetSize().y;
+  const int resultBefore = ResultView(frame)->GetSize().y;
+  const int keyboardBefore = Keyboard(frame)->GetSize().y;
   frame->SetClientSize(frame->GetClientSize() + wxSize(0, 500));
   guitest::ProcessPendingEvents();
-  const int notebookGrowth = frame->notebook->GetSize().y - notebookBefore;
-  const int resultGrowth = frame->resultView->GetSize().y - resultBefore;
+  const int notebookGrowth = Notebook(frame)->GetSize().y - notebookBefore;
+  const int resultGrowth = ResultView(frame)->GetSize().y - resultBefore;
   EXPECT_NEAR(notebookGrowth, 400, 2);
   EXPECT_NEAR(resultGrowth, 100, 2);
-  EXPECT_EQ(frame->keyboard->GetSize().y, keyboardBefore);
+  EXPECT_EQ(Keyboard(frame)->GetSize().y, keyboardBefore);
 }
 
 // The window cannot be made smaller than its contents: the bottom row and the keyboard stay.
@@ -297,7 +298,7 @@ TEST_F(MainFrameLayoutTest, FrameCannotShrinkBelowTheLayoutsMinimum) {
   Build();
   frame->Show();
   guitest::ProcessPendingEvents();
-  const wxSize minimum = frame->notebook->GetParent()->GetSizer()->GetMinSize();
+  const wxSize minimum = Notebook(frame)->GetParent()->GetSizer()->GetMinSize();
   EXPECT_EQ(frame->GetMinClientSize(), minimum);
   frame->SetClientSize(300, 200);
   guitest::ProcessPendingEvents();
@@ -305,7 +306,7 @@ TEST_F(MainFrameLayoutTest, FrameCannotShrinkBelowTheLayoutsMinimum) {
   EXPECT_GE(frame->GetClientSize().y, minimum.y);
   const wxRect client(wxPoint(0, 0), frame->GetClientSize());
   for (wxWindow* bottom :
-       {static_cast<wxWindow*>(frame->keyboard), frame->FindWindow(ctlid::kBuildPlay)}) {
+       {static_cast<wxWindow*>(Keyboard(frame)), frame->FindWindow(ctlid::kBuildPlay)}) {
     const wxRect rect(frame->ScreenToClient(bottom->GetScreenPosition()), bottom->GetSize());
     EXPECT_TRUE(client.Contains(rect)) << bottom->GetName();
     EXPECT_GT(rect.height, 0);
@@ -314,14 +315,14 @@ TEST_F(MainFrameLayoutTest, FrameCannotShrinkBelowTheLayoutsMinimum) {
 
 TEST_F(MainFrameLayoutTest, AuxiliaryWindowsExistHiddenWithTheirSize) {
   Build();
-  ASSERT_NE(frame->historyFrame, nullptr);
-  ASSERT_NE(frame->randomFrame, nullptr);
-  EXPECT_EQ(frame->historyFrame->GetParent(), frame.get());
-  EXPECT_EQ(frame->randomFrame->GetParent(), frame.get());
-  EXPECT_FALSE(frame->historyFrame->IsShown());
-  EXPECT_FALSE(frame->randomFrame->IsShown());
+  ASSERT_NE(frame->HistoryWindow(), nullptr);
+  ASSERT_NE(frame->RandomWindow(), nullptr);
+  EXPECT_EQ(frame->HistoryWindow()->GetParent(), frame.get());
+  EXPECT_EQ(frame->RandomWindow()->GetParent(), frame.get());
+  EXPECT_FALSE(frame->HistoryWindow()->IsShown());
+  EXPECT_FALSE(frame->RandomWindow()->IsShown());
   const wxSize line = frame->GetTextExtent("[99999][kestrune.gralmix][99:99:99][hoge]");
-  EXPECT_EQ(frame->historyFrame->GetSize(), wxSize(line.x, 20 * line.y));
+  EXPECT_EQ(frame->HistoryWindow()->GetSize(), wxSize(line.x, 20 * line.y));
 }
 
 TEST_F(MainFrameLayoutTest, FrameStyleNameAndIcon) {
@@ -330,11 +331,11 @@ TEST_F(MainFrameLayoutTest, FrameStyleNameAndIcon) {
   EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
   EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
   EXPECT_EQ(frame->GetIcons().GetIconCount(), 3u);
-  EXPECT_TRUE(frame->sharpBitmap.IsOk());
-  EXPECT_TRUE(frame->speakerOnBitmap.IsOk());
-  EXPECT_EQ(frame->buildChannels, gmxio::GMXCHANNEL_STEREO);
-  EXPECT_EQ(frame->buildSamplesPerSecond, gmxio::GMXSAMPLESPERSEC_44100);
-  EXPECT_EQ(frame->buildBitsPerSample, gmxio::GMXSAMPLEBIT_16);
+  EXPECT_TRUE(SharpButton(frame, 0)->GetBitmapLabel().IsOk());
+  EXPECT_TRUE(Notebook(frame)->GetImageList()->GetBitmap(MainFrame::kSpeakerOn).IsOk());
+  EXPECT_EQ(frame->BuildChannels(), gmxio::GMXCHANNEL_STEREO);
+  EXPECT_EQ(frame->BuildSamplesPerSecond(), gmxio::GMXSAMPLESPERSEC_44100);
+  EXPECT_EQ(frame->BuildBitsPerSample(), gmxio::GMXSAMPLEBIT_16);
 }
 
 TEST(MainFrameSeed, EachWordComesFromThePreviousOne) {

@@ -29,17 +29,17 @@
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/InputEventWaiter.h"
+#include "tests/gui/MainWindowControls.h"
 
 namespace {
+
+using namespace guitest::mainwindow;
 
 using gmxio::AudioDeviceLog;
 
 class MainFrameViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     frame->SetPosition(wxPoint(0, 0));
     frame->Show();
@@ -50,8 +50,6 @@ class MainFrameViewsTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // One pass of the event loop and one idle pass.
@@ -99,7 +97,8 @@ class MainFrameViewsTest : public ::testing::Test {
     return open != nullptr ? open->format.samplesPerSecond : 0;
   }
 
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxUIActionSimulator sim;
   guitest::InputEventWaiter waiter;
   wxPoint pointer;  // where the last move left the pointer, in screen coordinates
@@ -107,44 +106,44 @@ class MainFrameViewsTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameViewsTest, ControllerDragSetsOffsetVolumeAndReverse) {
-  WaveformController* view = frame->waveformViews[0];
+  WaveformController* view = WaveformView(frame, 0);
   const int h = view->GetClientSize().y;
   MoveTo(view, 100, 0);
   EXPECT_EQ(wxWindow::FindFocus(), view);  // entering takes the focus, for the wheel
   EXPECT_TRUE(view->mouseInside);
   Button(true);  // top row: volume 200, offset unchanged
-  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
-  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 0.0);
-  EXPECT_FALSE(frame->reverseChecks[0]->GetValue());
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 0)->GetValue(), 200.0);
+  EXPECT_DOUBLE_EQ(OffsetField(frame, 0)->GetValue(), 0.0);
+  EXPECT_FALSE(ReverseCheck(frame, 0)->GetValue());
   // 25 pixels right in five steps: 0 - 5 wraps around to 95; ending on the bottom row.
   for (int step = 1; step <= 5; ++step) MoveTo(view, 100 + 5 * step, step == 5 ? h - 1 : h / 4);
-  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 95.0);
-  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
-  EXPECT_TRUE(frame->reverseChecks[0]->GetValue());
+  EXPECT_DOUBLE_EQ(OffsetField(frame, 0)->GetValue(), 95.0);
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 0)->GetValue(), 200.0);
+  EXPECT_TRUE(ReverseCheck(frame, 0)->GetValue());
   Button(false);
   EXPECT_FALSE(view->leftDragging);
   // After the release the pointer edits nothing.
   MoveTo(view, 10, h / 2);
-  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 95.0);
-  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 200.0);
+  EXPECT_DOUBLE_EQ(OffsetField(frame, 0)->GetValue(), 95.0);
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 0)->GetValue(), 200.0);
 }
 
 TEST_F(MainFrameViewsTest, ResultAndKeyboardClicksPlayTheBuiltResult) {
   // A sine on layer 1, built.
-  frame->waveTypeSelectors[0]->SetSelection(1);
-  frame->layerEnableChecks[0]->SetValue(true);
-  frame->pendingActions = MainFrame::BuildIfChanged;
+  WaveTypeSelector(frame, 0)->SetSelection(1);
+  LayerEnableCheck(frame, 0)->SetValue(true);
+  frame->RequestActions(MainFrame::BuildIfChanged);
   Settle();
-  ASSERT_NE(frame->result.pcmSize, 0);
+  ASSERT_NE(frame->Result().pcmSize, 0);
   log.calls.clear();
 
-  MoveTo(frame->resultView, 50, 20);
+  MoveTo(ResultView(frame), 50, 20);
   Button(true);
   Button(false);
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(LastOpenedRate(), 44100);
 
-  SoundKeyboard* keyboard = frame->keyboard;
+  SoundKeyboard* keyboard = Keyboard(frame);
   const int kw = SoundKeyboard::KeyWidth(keyboard->GetClientSize().x);
   const int y = keyboard->GetClientSize().y - 3;
   MoveTo(keyboard, 60 * kw + kw / 2, y);
@@ -160,7 +159,7 @@ TEST_F(MainFrameViewsTest, ResultAndKeyboardClicksPlayTheBuiltResult) {
 }
 
 TEST_F(MainFrameViewsTest, EnvelopeDragAndPanReachTheFieldsAndMiddleClickSharesThePosition) {
-  EnvelopeMonitor* view = frame->envelopeViews[0];
+  EnvelopeMonitor* view = EnvelopeView(frame, 0);
   view->SetView(40, 0);  // the default points at frames 0, 4410, 8820: x 0, 110, 220
   const int h = view->GetClientSize().y;
   const int c = h / 2;
@@ -171,48 +170,49 @@ TEST_F(MainFrameViewsTest, EnvelopeDragAndPanReachTheFieldsAndMiddleClickSharesT
   ASSERT_EQ(view->grabbedMark, 5);
   Button(true);
   MoveTo(view, 245, h - 1 - c);
-  EXPECT_EQ(frame->envelopeLevelFields[2]->GetValue(), 0);
+  EXPECT_EQ(EnvelopeLevelField(frame, 2)->GetValue(), 0);
   Button(false);
   // 25 x 40 / 44100 = 0.0227 s during the drag: 23 ms once released.
   EXPECT_DOUBLE_EQ(view->times[2], 0.1 + 0.023);
-  EXPECT_DOUBLE_EQ(frame->envelopeTimeFields[2]->GetValue(), 0.123);
+  EXPECT_DOUBLE_EQ(EnvelopeTimeField(frame, 2)->GetValue(), 0.123);
 
   // Point 1's upper mark, given back by a right press: the fields keep the last event.
   MoveTo(view, 110, top);
   ASSERT_EQ(view->grabbedMark, 2);
   Button(true);
   MoveTo(view, 110, top + c / 2);
-  const int dragged = frame->envelopeLevelFields[1]->GetValue();
+  const int dragged = EnvelopeLevelField(frame, 1)->GetValue();
   EXPECT_LT(dragged, 100);
   Button(true, wxMOUSE_BTN_RIGHT);
   Button(false, wxMOUSE_BTN_RIGHT);
   Button(false);
   EXPECT_EQ(view->levels[1], 100);
-  EXPECT_EQ(frame->envelopeLevelFields[1]->GetValue(), dragged);
+  EXPECT_EQ(EnvelopeLevelField(frame, 1)->GetValue(), dragged);
 
   // Empty ground: the pan follows the pointer height.
   MoveTo(view, 300, c);
   Button(true);
-  EXPECT_EQ(frame->panFields[0]->GetValue(), 0);
+  EXPECT_EQ(PanField(frame, 0)->GetValue(), 0);
   MoveTo(view, 300, 0);
-  EXPECT_EQ(frame->panFields[0]->GetValue(), -100);
+  EXPECT_EQ(PanField(frame, 0)->GetValue(), -100);
   Button(false);
 
   // A middle click gives every view this view's position.
   Button(true, wxMOUSE_BTN_MIDDLE);
   Button(false, wxMOUSE_BTN_MIDDLE);
-  for (auto* other : frame->waveformViews) EXPECT_EQ(other->zoom, 40);
-  for (auto* other : frame->envelopeViews) EXPECT_EQ(other->zoom, 40);
-  EXPECT_EQ(frame->resultView->zoom, 40);
+  for (int k = 0; k < MainFrame::kOscillators; ++k) EXPECT_EQ(WaveformView(frame, k)->zoom, 40);
+  for (int layer = 0; layer < MainFrame::kLayers; ++layer)
+    EXPECT_EQ(EnvelopeView(frame, layer)->zoom, 40);
+  EXPECT_EQ(ResultView(frame)->zoom, 40);
 }
 
 // Tab goes through the fields of a page without stopping on the separators or the views, and
 // the Layer Enable box shows where the focus is.
 TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
-  wxCheckBox* enable = frame->layerEnableChecks[0];
+  wxCheckBox* enable = LayerEnableCheck(frame, 0);
   wxWindow* enableFrame = enable->GetParent();
   const wxColour unfocused = enableFrame->GetBackgroundColour();
-  frame->waveTypeSelectors[0]->SetFocus();
+  WaveTypeSelector(frame, 0)->SetFocus();
   guitest::ProcessPendingEvents();
   std::vector<wxWindow*> stops;
   for (int i = 0; i < 40 && wxWindow::FindFocus() != enable; ++i) {
@@ -236,19 +236,19 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
 // Ctrl+Z while a number is being typed: the number becomes a step of its own, then it is
 // undone; Ctrl+Y and Ctrl+Shift+Z redo.
 TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
-  frame->waveTypeSelectors[0]->SetSelection(1);
-  frame->layerEnableChecks[0]->SetValue(true);
+  WaveTypeSelector(frame, 0)->SetSelection(1);
+  LayerEnableCheck(frame, 0)->SetValue(true);
   Settle();
-  const std::size_t states = frame->undo.StateCount();
-  MiniSpinCtrlDouble* field = frame->frequencyFields[0];
+  const std::size_t states = frame->UndoSteps().StateCount();
+  MiniSpinCtrlDouble* field = FrequencyField(frame, 0);
   field->SetFocus();
   Settle();
   ASSERT_EQ(wxWindow::FindFocus(), field);
   field->SetSelection(-1, -1);  // the typing replaces the number
   for (int key : {'1', '2', '3'}) Key(key);
   Settle();
-  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 123.0);
-  EXPECT_EQ(frame->undo.StateCount(), states);  // still being typed: no step yet
+  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 123.0);
+  EXPECT_EQ(frame->UndoSteps().StateCount(), states);  // still being typed: no step yet
   auto command = [&](int key, int modifiers, int id) {
     EXPECT_TRUE(waiter.Await([&] { sim.Char(key, modifiers); },
                              [id](const wxEvent& event) {
@@ -257,9 +257,9 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
         << "no menu command " << id;
   };
   command('z', wxMOD_CONTROL, wxID_UNDO);
-  EXPECT_EQ(frame->undo.StateCount(), states + 1);
+  EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
   EXPECT_DOUBLE_EQ(field->GetValue(), 440.0);
-  EXPECT_DOUBLE_EQ(frame->editedDesign.layers[0].main.frequency, 440.0);
+  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 440.0);
   command('y', wxMOD_CONTROL, wxID_REDO);
   EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
   command('z', wxMOD_CONTROL, wxID_UNDO);
@@ -269,21 +269,21 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
 
 // A drag on a view, however many motions, is one undo step.
 TEST_F(MainFrameViewsTest, AWholeDragOnAViewIsOneUndoStep) {
-  frame->waveTypeSelectors[0]->SetSelection(1);
-  frame->layerEnableChecks[0]->SetValue(true);
+  WaveTypeSelector(frame, 0)->SetSelection(1);
+  LayerEnableCheck(frame, 0)->SetValue(true);
   Settle();
-  const std::size_t states = frame->undo.StateCount();
-  WaveformController* view = frame->waveformViews[0];
+  const std::size_t states = frame->UndoSteps().StateCount();
+  WaveformController* view = WaveformView(frame, 0);
   const int h = view->GetClientSize().y;
   MoveTo(view, 100, h / 2);
   Button(true);
   for (int step = 1; step <= 5; ++step) MoveTo(view, 100 + 5 * step, h / 4);
   Button(false);
   Settle();
-  EXPECT_EQ(frame->undo.StateCount(), states + 1);
+  EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
   frame->UndoEdit();
-  EXPECT_DOUBLE_EQ(frame->offsetFields[0]->GetValue(), 0.0);
-  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 50.0);
+  EXPECT_DOUBLE_EQ(OffsetField(frame, 0)->GetValue(), 0.0);
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 0)->GetValue(), 50.0);
 }
 
 }  // namespace

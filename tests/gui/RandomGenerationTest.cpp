@@ -28,12 +28,15 @@
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowControls.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
 
 namespace {
+
+using namespace guitest::mainwindow;
 
 using mainframe_detail::NextRandom;
 using mainframe_detail::NextUnitRandom;
@@ -66,31 +69,25 @@ struct Fields {
 class RandomGenerationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     wxTheApp->ProcessIdle();  // the first pass builds the untitled design
     log.calls.clear();
-    frame->randomState = kFixedState;
+    frame->SetRandomState(kFixedState);
   }
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   void Setup(std::array<bool, 4> layers, std::array<bool, RandomFrame::kOptionCount> options) {
-    for (int layer = 0; layer < 4; ++layer)
-      frame->layerEnableChecks[layer]->SetValue(layers[layer]);
+    for (int layer = 0; layer < 4; ++layer) LayerEnableCheck(frame, layer)->SetValue(layers[layer]);
     for (int i = 0; i < RandomFrame::kOptionCount; ++i)
-      frame->randomFrame->SetOptionTicked(i, options[i]);
+      frame->RandomWindow()->SetOptionTicked(i, options[i]);
   }
   // A click on the random window's "Random" button, travelling up to the main window.
   void ClickRandom() {
     wxWindow* button =
-        frame->randomFrame->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
+        frame->RandomWindow()->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
     ASSERT_NE(button, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, ctlid::kRandomGenerate);
     click.SetEventObject(button);
@@ -98,7 +95,7 @@ class RandomGenerationTest : public ::testing::Test {
   }
   // A click on one of the random window's other buttons.
   void ClickButton(int id) {
-    wxWindow* button = frame->randomFrame->GetChildren().front()->FindWindow(id);
+    wxWindow* button = frame->RandomWindow()->GetChildren().front()->FindWindow(id);
     ASSERT_NE(button, nullptr) << id;
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
@@ -117,22 +114,23 @@ class RandomGenerationTest : public ::testing::Test {
   Fields Read() const {
     Fields f;
     for (int k = 0; k < MainFrame::kOscillators; ++k) {
-      f.waves.push_back(frame->waveTypeSelectors[k]->GetValue());
-      f.reverses.push_back(frame->reverseChecks[k]->GetValue());
-      f.volumes.push_back(frame->volumeFields[k]->GetValue());
-      f.offsets.push_back(frame->offsetFields[k]->GetValue());
-      f.frequencies.push_back(frame->frequencyFields[k]->GetValue());
+      f.waves.push_back(WaveTypeSelector(frame, k)->GetValue());
+      f.reverses.push_back(ReverseCheck(frame, k)->GetValue());
+      f.volumes.push_back(VolumeField(frame, k)->GetValue());
+      f.offsets.push_back(OffsetField(frame, k)->GetValue());
+      f.frequencies.push_back(FrequencyField(frame, k)->GetValue());
     }
     for (int e = 0; e < MainFrame::kEnvelopeFields; ++e) {
-      f.times.push_back(frame->envelopeTimeFields[e]->GetValue());
-      f.levels.push_back(frame->envelopeLevelFields[e]->GetValue());
+      f.times.push_back(EnvelopeTimeField(frame, e)->GetValue());
+      f.levels.push_back(EnvelopeLevelField(frame, e)->GetValue());
     }
     for (int layer = 0; layer < MainFrame::kLayers; ++layer)
-      f.pans.push_back(frame->panFields[layer]->GetValue());
+      f.pans.push_back(PanField(frame, layer)->GetValue());
     return f;
   }
 
-  gmxio::AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 
@@ -178,9 +176,9 @@ TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
     frame->LoadDesignToControls(gmxio::GralmixSound());
     Setup(c.layers, c.options);
     const Fields before = Read();
-    frame->randomState = kFixedState;
+    frame->SetRandomState(kFixedState);
     ClickRandom();
-    EXPECT_EQ(frame->randomState, Advanced(kFixedState, c.steps));
+    EXPECT_EQ(frame->RandomState(), Advanced(kFixedState, c.steps));
     // A switched-off layer keeps every field; a layer that drew nothing too.
     const Fields after = Read();
     for (int layer = 0; layer < 4; ++layer) {
@@ -200,7 +198,7 @@ TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
       if (!drawn || !c.options[RandomFrame::kPan]) {
         EXPECT_EQ(after.pans[layer], before.pans[layer]);
       }
-      EXPECT_EQ(frame->layerEnableChecks[layer]->GetValue(), c.layers[layer]);  // never touched
+      EXPECT_EQ(LayerEnableCheck(frame, layer)->GetValue(), c.layers[layer]);  // never touched
     }
   }
 }
@@ -215,8 +213,8 @@ TEST_F(RandomGenerationTest, PansAreDrawnInLayerOrderAndCutTowardZero) {
 }
 
 TEST_F(RandomGenerationTest, ValuesLandInTheFieldsWithTheirLimitsAndRounding) {
-  const double length = frame->lengthField->GetValue();
-  const wxString name = frame->documentName;
+  const double length = LengthField(frame)->GetValue();
+  const wxString name = frame->DocumentName();
   Setup({false, true, false, false}, {true, true, true, true, true});
   ClickRandom();
 
@@ -226,7 +224,7 @@ TEST_F(RandomGenerationTest, ValuesLandInTheFieldsWithTheirLimitsAndRounding) {
     SCOPED_TRACE(k);
     const std::uint32_t type = (NextRandom(s) & 0x7fffffff) % 17;
     EXPECT_EQ(got.waves[k], wxString(texts::kWaveTypeNames[type]));
-    EXPECT_EQ(frame->waveTypeSelectors[k]->GetSelection(), static_cast<int>(type));
+    EXPECT_EQ(WaveTypeSelector(frame, k)->GetSelection(), static_cast<int>(type));
     EXPECT_EQ(got.reverses[k], (NextRandom(s) & 1) == 1);
     EXPECT_EQ(got.volumes[k], Shown(NextUnitRandom(s) * 200, 0, 200, 1));
     EXPECT_EQ(got.offsets[k], Shown(NextUnitRandom(s) * 100, 0, 100, 1));
@@ -237,19 +235,19 @@ TEST_F(RandomGenerationTest, ValuesLandInTheFieldsWithTheirLimitsAndRounding) {
     EXPECT_EQ(got.levels[e], static_cast<int>(NextUnitRandom(s) * 100));
     EXPECT_EQ(got.times[e], Shown(NextUnitRandom(s) * 10, 0, 10, 3));
     // The layer's envelope view shows the new points at once.
-    EXPECT_EQ(frame->envelopeViews[1]->levels[e - 3], got.levels[e]);
-    EXPECT_EQ(frame->envelopeViews[1]->times[e - 3], got.times[e]);
+    EXPECT_EQ(EnvelopeView(frame, 1)->levels[e - 3], got.levels[e]);
+    EXPECT_EQ(EnvelopeView(frame, 1)->times[e - 3], got.times[e]);
   }
   EXPECT_EQ(got.pans[1], static_cast<int>(NextUnitRandom(s) * 200 - 100));
-  EXPECT_EQ(frame->randomState, s);
-  EXPECT_EQ(frame->lengthField->GetValue(), length);
-  EXPECT_EQ(frame->documentName, name);
+  EXPECT_EQ(frame->RandomState(), s);
+  EXPECT_EQ(LengthField(frame)->GetValue(), length);
+  EXPECT_EQ(frame->DocumentName(), name);
 
   // Without Auto Build+Play the next pass takes the design over and waits.
-  frame->autoBuildCheck->SetValue(false);
+  AutoBuildCheck(frame)->SetValue(false);
   wxTheApp->ProcessIdle();
-  EXPECT_TRUE(frame->changed);
-  EXPECT_EQ(frame->editedDesign.layers[1].pan, got.pans[1]);
+  EXPECT_TRUE(frame->HasUnbuiltChanges());
+  EXPECT_EQ(frame->EditedDesign().layers[1].pan, got.pans[1]);
   EXPECT_TRUE(log.calls.empty());
 }
 
@@ -262,13 +260,13 @@ TEST_F(RandomGenerationTest, NoneAsMainWaveKeepsTheLayerSwitchedOn) {
     if ((NextRandom(probe) & 0x7fffffff) % 17 == 0) break;
   }
   Setup({true, false, false, false}, {true, false, false, false, false});
-  frame->randomState = start;
+  frame->SetRandomState(start);
   ClickRandom();
   wxTheApp->ProcessIdle();
-  EXPECT_EQ(frame->waveTypeSelectors[0]->GetValue(), "None");
-  EXPECT_TRUE(frame->layerEnableChecks[0]->GetValue());
-  EXPECT_TRUE(frame->editedDesign.layerEnabled[0]);
-  EXPECT_EQ(frame->editedDesign.layers[0].main.type, 0);  // read as absent
+  EXPECT_EQ(WaveTypeSelector(frame, 0)->GetValue(), "None");
+  EXPECT_TRUE(LayerEnableCheck(frame, 0)->GetValue());
+  EXPECT_TRUE(frame->EditedDesign().layerEnabled[0]);
+  EXPECT_EQ(frame->EditedDesign().layers[0].main.type, 0);  // read as absent
 }
 
 TEST_F(RandomGenerationTest, SameStateGivesTheSameValues) {
@@ -277,33 +275,33 @@ TEST_F(RandomGenerationTest, SameStateGivesTheSameValues) {
   const Fields first = Read();
   ClickRandom();  // the state moved on: other values
   EXPECT_FALSE(Read() == first);
-  frame->randomState = kFixedState;
+  frame->SetRandomState(kFixedState);
   ClickRandom();
   EXPECT_TRUE(Read() == first);
 }
 
 TEST_F(RandomGenerationTest, WithAutoBuildEveryClickPlaysANewUnsavedEntry) {
-  frame->autoBuildCheck->SetValue(true);
+  AutoBuildCheck(frame)->SetValue(true);
   Setup({true, false, false, false}, {true, false, false, true, false});
-  const std::size_t entries = frame->historyFrame->entries.size();
+  const std::size_t entries = frame->HistoryWindow()->entries.size();
   for (int click = 1; click <= 2; ++click) {
     ClickRandom();
     wxTheApp->ProcessIdle();
     int plays = 0;
     for (const auto& call : log.calls) plays += call.kind == gmxio::AudioDeviceLog::Kind::Write;
     EXPECT_EQ(plays, click);
-    ASSERT_EQ(frame->historyFrame->entries.size(), entries + click);
-    EXPECT_FALSE(frame->historyFrame->entries.back().saved);
-    EXPECT_EQ(frame->historyFrame->entries.back().name, frame->documentName);
+    ASSERT_EQ(frame->HistoryWindow()->entries.size(), entries + click);
+    EXPECT_FALSE(frame->HistoryWindow()->entries.back().saved);
+    EXPECT_EQ(frame->HistoryWindow()->entries.back().name, frame->DocumentName());
   }
 }
 
 TEST_F(RandomGenerationTest, TheTopOfEachRangeAndUntickedOscillatorsKeepTheirReverse) {
   // This state's fifth draw is 4294967156, a unit number of 0.9999999676: the frequency lands
   // on the top of its range. Only "Main" is ticked: FM and volume keep their Reverse boxes.
-  frame->randomState = {10101689u, 362436069u, 521288629u, 88675123u};
+  frame->SetRandomState({10101689u, 362436069u, 521288629u, 88675123u});
   Setup({true, false, false, false}, {true, false, false, false, false});
-  for (const int k : {1, 2, 3}) frame->reverseChecks[k]->SetValue(true);
+  for (const int k : {1, 2, 3}) ReverseCheck(frame, k)->SetValue(true);
   ClickRandom();
   const Fields got = Read();
   EXPECT_EQ(got.waves[0], "None");  // draw 3558834120
@@ -315,22 +313,22 @@ TEST_F(RandomGenerationTest, TheTopOfEachRangeAndUntickedOscillatorsKeepTheirRev
 }
 
 TEST_F(RandomGenerationTest, EachCategoryButtonShowsAWholeNewDesignThatPlaysAtOnce) {
-  frame->autoBuildCheck->SetValue(true);
-  frame->starterRandom = gmxio::SeededRandom(7);
-  const std::size_t entries = frame->historyFrame->entries.size();
+  AutoBuildCheck(frame)->SetValue(true);
+  frame->SetStarterRandom(gmxio::SeededRandom(7));
+  const std::size_t entries = frame->HistoryWindow()->entries.size();
   for (int c = 0; c < gmxio::SoundGenerator::kCategoryCount; ++c) {
     SCOPED_TRACE(c);
     ClickButton(ctlid::kRandomCategoryBase + c);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(Plays(), c + 1);
-    ASSERT_EQ(frame->historyFrame->entries.size(), entries + c + 1);
-    EXPECT_FALSE(frame->historyFrame->entries.back().saved);
+    ASSERT_EQ(frame->HistoryWindow()->entries.size(), entries + c + 1);
+    EXPECT_FALSE(frame->HistoryWindow()->entries.back().saved);
   }
-  EXPECT_EQ(frame->randomState, kFixedState);  // the Random button's generator never moves
+  EXPECT_EQ(frame->RandomState(), kFixedState);  // the Random button's generator never moves
 }
 
 TEST_F(RandomGenerationTest, CategoryDesignsArriveInTheFieldsUnchanged) {
-  frame->starterRandom = gmxio::SeededRandom(11);
+  frame->SetStarterRandom(gmxio::SeededRandom(11));
   gmxio::SeededRandom seeds(11);
   for (int c = 0; c < gmxio::SoundGenerator::kCategoryCount; ++c) {
     SCOPED_TRACE(c);
@@ -343,15 +341,15 @@ TEST_F(RandomGenerationTest, CategoryDesignsArriveInTheFieldsUnchanged) {
 }
 
 TEST_F(RandomGenerationTest, MutateChangesTheShownDesignByTheAmountInOneStep) {
-  frame->autoBuildCheck->SetValue(true);
-  frame->starterRandom = gmxio::SeededRandom(3);
+  AutoBuildCheck(frame)->SetValue(true);
+  frame->SetStarterRandom(gmxio::SeededRandom(3));
   ClickButton(ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Laser));
   wxTheApp->ProcessIdle();
   const gmxio::GralmixSound before = ShownDesign();
-  const std::size_t entries = frame->historyFrame->entries.size();
-  EXPECT_EQ(frame->randomFrame->MutateAmount(), 0.1);  // the default
+  const std::size_t entries = frame->HistoryWindow()->entries.size();
+  EXPECT_EQ(frame->RandomWindow()->MutateAmount(), 0.1);  // the default
 
-  frame->randomFrame->mutateAmount->SetValue(0.5);
+  frame->RandomWindow()->mutateAmount->SetValue(0.5);
   gmxio::SeededRandom seeds(3);
   seeds.NextBits();  // the laser's
   gmxio::GralmixSound expected = before;
@@ -361,10 +359,10 @@ TEST_F(RandomGenerationTest, MutateChangesTheShownDesignByTheAmountInOneStep) {
   EXPECT_FALSE(gmxio::GralmixSound::SameDesign(ShownDesign(), before));
   wxTheApp->ProcessIdle();
   EXPECT_EQ(Plays(), 2);
-  EXPECT_EQ(frame->historyFrame->entries.size(), entries + 1);
+  EXPECT_EQ(frame->HistoryWindow()->entries.size(), entries + 1);
 
   // Amount 0 leaves the design as it is: nothing new to build or play.
-  frame->randomFrame->mutateAmount->SetValue(0.0);
+  frame->RandomWindow()->mutateAmount->SetValue(0.0);
   ClickButton(ctlid::kRandomMutate);
   EXPECT_TRUE(gmxio::GralmixSound::SameDesign(ShownDesign(), expected));
   wxTheApp->ProcessIdle();

@@ -14,7 +14,9 @@
 #include <wx/notebook.h>
 #include <wx/weakref.h>
 
+#include "tests/gui/BuildQualityAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowControls.h"
 
 #include "app/MainFrame.h"
 #include "controls/EnvelopeMonitor.h"
@@ -30,15 +32,14 @@
 
 namespace {
 
+using namespace guitest::mainwindow;
+
 using gmxio::AudioDeviceLog;
 using gmxio::GralmixSound;
 
 class UndoRedoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new MainFrame("Kestrune");
     frame->Show();  // a view captures the pointer only on screen
     guitest::ProcessPendingEvents();
@@ -54,8 +55,6 @@ class UndoRedoTest : public ::testing::Test {
   void TearDown() override {
     if (frame) frame->Destroy();
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
   static void Idle() { wxTheApp->ProcessIdle(); }
   static void Send(wxWindow* source, wxEventType type, int integer = 0) {
@@ -83,46 +82,47 @@ class UndoRedoTest : public ::testing::Test {
   }
 
   guitest::ScopedTempCurrentFolder folder;
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<MainFrame> frame;
 };
 
 TEST_F(UndoRedoTest, EachGestureIsOneStepThatUndoAndRedoShowExactly) {
   auto wave = [this] {
-    frame->waveTypeSelectors[1]->SetSelection(3);
-    Send(frame->waveTypeSelectors[1], wxEVT_COMBOBOX, 3);
+    WaveTypeSelector(frame, 1)->SetSelection(3);
+    Send(WaveTypeSelector(frame, 1), wxEVT_COMBOBOX, 3);
   };
   auto controller = [this](int dx, double value) {
-    WaveformControllerEvent event(frame->waveformViews[0], dx, value);
-    frame->waveformViews[0]->GetEventHandler()->ProcessEvent(event);
+    WaveformControllerEvent event(WaveformView(frame, 0), dx, value);
+    WaveformView(frame, 0)->GetEventHandler()->ProcessEvent(event);
   };
   auto envelope = [this](int level) {
     const int levels[3] = {level, 50, 0};
     const double times[3] = {0.0, 0.25, 0.5};
-    EnvelopeMonitorEvent event(frame->envelopeViews[0], levels, times);
-    frame->envelopeViews[0]->GetEventHandler()->ProcessEvent(event);
+    EnvelopeMonitorEvent event(EnvelopeView(frame, 0), levels, times);
+    EnvelopeView(frame, 0)->GetEventHandler()->ProcessEvent(event);
   };
-  auto pan = [this](int value) { Send(frame->envelopeViews[0], EVT_ENVELOPE_PAN, value); };
+  auto pan = [this](int value) { Send(EnvelopeView(frame, 0), EVT_ENVELOPE_PAN, value); };
   // A drag: the view holds the mouse from press to release, with idle passes between motions.
   auto drag = [&](std::function<void(int)> motion) {
-    frame->waveformViews[0]->CaptureMouse();
+    WaveformView(frame, 0)->CaptureMouse();
     for (int i = 1; i <= 4; ++i) {
       motion(i);
       Idle();
     }
-    frame->waveformViews[0]->ReleaseMouse();
+    WaveformView(frame, 0)->ReleaseMouse();
   };
   const struct {
     const char* gesture;
     std::function<void()> act;
   } gestures[] = {
-      {"typed value", [&] { frame->frequencyFields[0]->SetValue(123.4); }},
+      {"typed value", [&] { FrequencyField(frame, 0)->SetValue(123.4); }},
       {"wave type", wave},
-      {"Reverse", [&] { frame->reverseChecks[0]->SetValue(true); }},
+      {"Reverse", [&] { ReverseCheck(frame, 0)->SetValue(true); }},
       {"Layer Enable",
        [&] {
-         frame->layerEnableChecks[2]->SetValue(true);
-         Send(frame->layerEnableChecks[2], wxEVT_CHECKBOX, 1);
+         LayerEnableCheck(frame, 2)->SetValue(true);
+         Send(LayerEnableCheck(frame, 2), wxEVT_CHECKBOX, 1);
        }},
       {"frequency button", [&] { Send(frame->FindWindow(ctlid::kSharpBase), wxEVT_BUTTON); }},
       {"click on a view", [&] { controller(5, -80.0); }},
@@ -131,57 +131,60 @@ TEST_F(UndoRedoTest, EachGestureIsOneStepThatUndoAndRedoShowExactly) {
       {"pan drag", [&] { drag([&](int i) { pan(-20 * i); }); }},
       {"layer paste",
        [&] {
-         frame->notebook->SetSelection(0);
+         Notebook(frame)->SetSelection(0);
          Menu(ctlid::kLayerCopy);
-         frame->notebook->SetSelection(2);
+         Notebook(frame)->SetSelection(2);
          Menu(ctlid::kLayerPaste);
-         frame->notebook->SetSelection(0);
+         Notebook(frame)->SetSelection(0);
        }},
       {"Random",
        [&] {
-         frame->randomFrame->SetOptionTicked(RandomFrame::kMain, true);
+         frame->RandomWindow()->SetOptionTicked(RandomFrame::kMain, true);
          wxWindow* button =
-             frame->randomFrame->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
+             frame->RandomWindow()->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
          Send(button, wxEVT_BUTTON);
        }},
-      {"length", [&] { frame->lengthField->SetValue(2.5); }},
+      {"length", [&] { LengthField(frame)->SetValue(2.5); }},
   };
   for (const auto& g : gestures) {
     SCOPED_TRACE(g.gesture);
     Idle();
     const GralmixSound before = Fields();
-    const GralmixSound designBefore = frame->editedDesign;
-    const std::size_t states = frame->undo.StateCount();
+    const GralmixSound designBefore = frame->EditedDesign();
+    const std::size_t states = frame->UndoSteps().StateCount();
     g.act();
     Idle();
     const GralmixSound after = Fields();
     ASSERT_FALSE(GralmixSound::SameDesign(after, before));
-    EXPECT_EQ(frame->undo.StateCount(), states + 1);
+    EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
     EXPECT_TRUE(MenuEnabled(wxID_UNDO));
     EXPECT_FALSE(MenuEnabled(wxID_REDO));
 
     Menu(wxID_UNDO);
     EXPECT_TRUE(GralmixSound::SameDesign(Fields(), before));
-    EXPECT_TRUE(GralmixSound::SameDesign(frame->editedDesign, designBefore));
+    EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), designBefore));
     EXPECT_TRUE(MenuEnabled(wxID_REDO));
     Idle();
-    EXPECT_EQ(frame->undo.StateCount(), states + 1);  // showing a step is no new step
+    EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);  // showing a step is no new step
     Menu(wxID_REDO);
     EXPECT_TRUE(GralmixSound::SameDesign(Fields(), after));
     EXPECT_FALSE(MenuEnabled(wxID_REDO));
   }
   // Changing the build quality is no step.
-  const std::size_t states = frame->undo.StateCount();
-  frame->buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
+  const std::size_t states = frame->UndoSteps().StateCount();
+  QualityAnswer shown{};
+  wxTEST_DIALOG(Menu(ctlid::kBuildQuality),
+                wxExpectModal<BuildQualityDialog>(wxID_OK, {1, 1, 1}, &shown));
+  ASSERT_EQ(frame->BuildSamplesPerSecond(), gmxio::GMXSAMPLESPERSEC_22050);
   Idle();
-  EXPECT_EQ(frame->undo.StateCount(), states);
+  EXPECT_EQ(frame->UndoSteps().StateCount(), states);
 }
 
 TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps) {
-  frame->autoBuildCheck->SetValue(true);
+  AutoBuildCheck(frame)->SetValue(true);
   Idle();
   log.calls.clear();
-  frame->frequencyFields[0]->SetValue(300.0);
+  FrequencyField(frame, 0)->SetValue(300.0);
   Idle();
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
@@ -189,7 +192,7 @@ TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps)
   frame->UndoEdit();
   Idle();
   EXPECT_EQ(Plays(), 2);
-  EXPECT_EQ(frame->result.layers[0].main.frequency, 440.0);
+  EXPECT_EQ(frame->Result().layers[0].main.frequency, 440.0);
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
   EXPECT_FALSE(frame->IsDesignUnsaved());
   frame->RedoEdit();
@@ -199,17 +202,17 @@ TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps)
   // A new edit after an undo: nothing left to redo.
   frame->UndoEdit();
   Idle();
-  frame->volumeFields[0]->SetValue(70.0);
+  VolumeField(frame, 0)->SetValue(70.0);
   Idle();
-  EXPECT_FALSE(frame->undo.CanRedo());
+  EXPECT_FALSE(frame->UndoSteps().CanRedo());
   EXPECT_FALSE(MenuEnabled(wxID_REDO));
   frame->RedoEdit();  // does nothing
-  EXPECT_DOUBLE_EQ(frame->volumeFields[0]->GetValue(), 70.0);
-  EXPECT_DOUBLE_EQ(frame->frequencyFields[0]->GetValue(), 440.0);
+  EXPECT_DOUBLE_EQ(VolumeField(frame, 0)->GetValue(), 70.0);
+  EXPECT_DOUBLE_EQ(FrequencyField(frame, 0)->GetValue(), 440.0);
   // New begins a new design: nothing to undo.
   wxTEST_DIALOG(Menu(wxID_NEW), wxExpectModal<wxMessageDialog>(wxID_NO));
   Idle();
-  EXPECT_FALSE(frame->undo.CanUndo());
+  EXPECT_FALSE(frame->UndoSteps().CanUndo());
   EXPECT_FALSE(MenuEnabled(wxID_UNDO));
 }
 

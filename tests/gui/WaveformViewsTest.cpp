@@ -62,9 +62,6 @@ GralmixSound MakeSound(int frames, int channels, int rate, int bits, int left, i
 class WaveformViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
-        [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
     frame = new wxFrame(nullptr, wxID_ANY, "views", wxPoint(0, 0), wxSize(1200, 400));
     frame->Bind(EVT_WAVEFORM_CONTROLLER, [this](WaveformControllerEvent& event) {
       controllerEvents.push_back({event.dx, event.value});
@@ -86,8 +83,6 @@ class WaveformViewsTest : public ::testing::Test {
       frame->Destroy();
     }
     guitest::ProcessPendingEvents();
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
   }
 
   // A view of the given client size showing `document`.
@@ -148,7 +143,8 @@ class WaveformViewsTest : public ::testing::Test {
   struct Position {
     std::int32_t zoom, offset;
   };
-  AudioDeviceLog log;
+  guitest::ScopedRecordingAudio audio;
+  gmxio::AudioDeviceLog& log = audio.log;
   wxWeakRef<wxFrame> frame;
   std::vector<Drag> controllerEvents;
   std::vector<Position> positionEvents;

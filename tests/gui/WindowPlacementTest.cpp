@@ -149,11 +149,11 @@ TEST_F(WindowPlacementTest, MainAndHistoryWindowsComeBackWhereTheyWere) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     Start(run == 0 ? std::string(settings) : Slurp(dir + "/settings.ini"));
-    ASSERT_TRUE(frame->historyFrame->IsShown());
+    ASSERT_TRUE(frame->HistoryWindow()->IsShown());
     WaitForRect(frame, wxRect(100, 80, 1000, 850));
-    WaitForRect(frame->historyFrame, wxRect(500, 300, 320, 330));
+    WaitForRect(frame->HistoryWindow(), wxRect(500, 300, 320, 330));
     EXPECT_EQ(frame->GetRect(), wxRect(100, 80, 1000, 850));
-    EXPECT_EQ(frame->historyFrame->GetRect(), wxRect(500, 300, 320, 330));
+    EXPECT_EQ(frame->HistoryWindow()->GetRect(), wxRect(500, 300, 320, 330));
     const std::string text = Close();
     EXPECT_EQ(Line(text, "maximize"), "0");
     EXPECT_EQ(Line(text, "mainpos"), "100,80");
@@ -208,7 +208,7 @@ TEST_F(WindowPlacementTest, StoredSizesAreLimitedToTheWorkAreaAndTheMinimumAndWr
   Start("mainsize=32767,32767\r\nhistorysize=32767,32767\r\nhistorypos=0,0\r\n");
   WaitFor([&] { return frame->GetSize() == area.GetSize(); });
   EXPECT_EQ(frame->GetSize(), area.GetSize());
-  EXPECT_EQ(frame->historyFrame->GetSize(), area.GetSize());
+  EXPECT_EQ(frame->HistoryWindow()->GetSize(), area.GetSize());
   std::string text = Close();
   const std::string areaSize = std::to_string(area.width) + "," + std::to_string(area.height);
   EXPECT_EQ(Line(text, "mainsize"), areaSize);
@@ -225,10 +225,10 @@ TEST_F(WindowPlacementTest, StoredSizesAreLimitedToTheWorkAreaAndTheMinimumAndWr
 
   // A size of 0 counts as absent: the window keeps its initial size, which is written back.
   Start("");
-  const wxSize initial = frame->historyFrame->GetSize();
+  const wxSize initial = frame->HistoryWindow()->GetSize();
   Close();
   Start("historysize=0,0\r\n");
-  EXPECT_EQ(frame->historyFrame->GetSize(), initial);
+  EXPECT_EQ(frame->HistoryWindow()->GetSize(), initial);
   text = Close();
   EXPECT_EQ(Line(text, "historysize"), std::to_string(initial.x) + "," + std::to_string(initial.y));
   EXPECT_NE(Line(text, "historysize"), "1,1");

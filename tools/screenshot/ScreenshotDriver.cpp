@@ -1,19 +1,18 @@
 // The window program as tools/screenshot.sh shows it: the same start-up as
 // kestrune (language from "japanese.ico"), then the design file named by
-// KESTRUNE_SCREENSHOT_DESIGN is shown in the controls and built, as opening it
-// would, and every view is set to the zoom KESTRUNE_SCREENSHOT_ZOOM (frames per
+// KESTRUNE_SCREENSHOT_DESIGN is opened (File > Open without the dialog) and built,
+// and every view is set to the zoom KESTRUNE_SCREENSHOT_ZOOM (frames per
 // pixel column), so that the picture shows a real design with every view drawn.
 // Only this driver reads those variables; kestrune itself reads none.
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <wx/filename.h>
-
 #include "app/KSTRApp.h"
 #include "app/MainFrame.h"
 #include "controls/WaveformController.h"
 #include "controls/WaveformMonitorEvent.h"
+#include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 
 namespace {
@@ -23,12 +22,11 @@ class ScreenshotApp : public KSTRApp {
   bool OnInit() override {
     auto* frame = new MainFrame(wxGetTranslation(texts::kProgramTitle));
     if (const char* design = std::getenv("KESTRUNE_SCREENSHOT_DESIGN")) {
-      gmxio::GralmixSound sound;
       try {
+        // A file that cannot be read is named here rather than in a box nobody answers.
+        gmxio::GralmixSound sound;
         sound.Load(design);
-        frame->LoadDesignToControls(sound);
-        frame->documentName = wxFileName(wxString::FromUTF8(design)).GetFullName();
-        frame->pendingActions = MainFrame::ForceBuild | MainFrame::MarkSaved;
+        frame->OpenDesignFile(wxString::FromUTF8(design));
       } catch (...) {
         std::fprintf(stderr, "Cannot read %s\n", design);
       }
@@ -41,7 +39,7 @@ class ScreenshotApp : public KSTRApp {
       // After the first pass has built the previews, as a middle click would.
       frame->IdlePass();
       if (frames > 0) {
-        WaveformController* view = frame->waveformViews[0];
+        auto* view = dynamic_cast<WaveformController*>(frame->FindWindow(ctlid::kWaveformViewBase));
         WaveformMonitorEvent event(view, 0, frames);
         view->GetEventHandler()->ProcessEvent(event);
       }
