@@ -40,6 +40,14 @@ void NormalPlacement::OnChange() {
   window_->CallAfter([this] { Settle(); });
 }
 
+bool NormalPlacement::IsPassingSize(const wxSize& client) const {
+  const wxSize minimum = window_->GetMinClientSize();
+  const bool nothing = client.x <= 2 || client.y <= 2;
+  const bool atMinimum =
+      minimum.x > 0 && minimum.y > 0 && client.x <= minimum.x && client.y <= minimum.y;
+  return nothing || atMinimum;
+}
+
 void NormalPlacement::Settle() {
   settlePending_ = false;
   if (!InNormalState()) return;
@@ -51,11 +59,12 @@ void NormalPlacement::Settle() {
   // window goes back; a size is given again when the change kept the client area (the window
   // manager adding its frame around it) or came before the window was first seen in its normal
   // state (it may have been shown maximized). Once the client area changed after that (a
-  // resize of the program's or the user's), the size is left as it is.
+  // resize of the program's or the user's), the size is left as it is; but not for the sizes a
+  // busy window manager passes through while it takes the window over.
   const bool checking = attemptsLeft_ > 0 && shown;
   if (shown) {
     if (attemptsLeft_ > 0) --attemptsLeft_;
-    if (seenNormal_ && client != lastClient_) sizeChosen_ = true;
+    if (seenNormal_ && client != lastClient_ && !IsPassingSize(client)) sizeChosen_ = true;
     seenNormal_ = true;
   }
   lastClient_ = client;

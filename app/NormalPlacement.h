@@ -27,6 +27,10 @@ class NormalPlacement {
   static constexpr int kAttempts = 6;
 
   bool InNormalState() const;
+  // A size a window manager gives a window while it takes it over, on a busy machine before it
+  // reads the size asked for: nothing (a pixel or two) or the window's minimum. Never a size the
+  // program or the user chose.
+  bool IsPassingSize(const wxSize& client) const;
   void OnChange();
   void Settle();
 

@@ -48,6 +48,33 @@ bool WindowManagerRuns(Display* display) {
   return found;
 }
 
+// Whether the window manager frames windows mapped from now on, found before the deadline: it
+// takes a window out of the root window into its frame. A window mapped while it is still
+// starting may stay unframed for good, so each try maps a new one.
+bool ManagesWindows(Display* display, std::chrono::steady_clock::time_point deadline) {
+  const Window root = DefaultRootWindow(display);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    bool framed = false;
+    const auto tryEnds = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!framed && std::chrono::steady_clock::now() < tryEnds) {
+      Window rootOut = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      framed =
+          XQueryTree(display, probe, &rootOut, &parent, &children, &count) != 0 && parent != root;
+      if (children != nullptr) XFree(children);
+      if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    if (framed) return true;
+  }
+  return false;
+}
+
 // Starts openbox on the display for the whole program when no window manager runs there.
 class WindowManager : public ::testing::Environment {
  public:
@@ -65,6 +92,10 @@ class WindowManager : public ::testing::Environment {
       while (!WindowManagerRuns(display) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       EXPECT_TRUE(WindowManagerRuns(display)) << "openbox did not start";
+      // It announces itself before it manages windows: on a busy machine a window shown in
+      // between is taken over half-way (sized to nothing, then to its minimum). A window it
+      // frames shows that it is ready.
+      EXPECT_TRUE(ManagesWindows(display, deadline)) << "openbox manages no window";
     }
     XCloseDisplay(display);
   }
@@ -189,7 +220,8 @@ TEST_F(WindowPlacementTest, AMaximizedWindowStoresAndTakesBackItsNormalPlacement
   Start(text);
   WaitFor([&] { return frame->IsMaximized(); });
   frame->Maximize(false);
-  WaitForRect(frame, wxRect(100, 80, 1000, 850));
+  // The window manager reports the rectangle before the state.
+  WaitFor([&] { return !frame->IsMaximized() && frame->GetRect() == wxRect(100, 80, 1000, 850); });
   EXPECT_FALSE(frame->IsMaximized());
   EXPECT_EQ(frame->GetRect(), wxRect(100, 80, 1000, 850));
   text = Close();
