@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // A batch builds, resamples and measures sounds of megabytes one after another. By default the
   // allocator maps each large block afresh and returns it on free, so every file pays again for
-  // the system to fault its pages in (a third of analyze's time). Large blocks come from the heap
-  // instead and stay there for the next file.
+  // the system to fault its pages in (about a quarter of analyze's time). Large blocks come from
+  // the heap instead and stay there for the next file.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   return FinishStandardOutput(Run(argc, argv));
