@@ -195,11 +195,7 @@ class FileCommandsTest : public ::testing::Test {
     Idle();
   }
   static void Idle() { wxTheApp->ProcessIdle(); }
-  void Menu(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-  }
+  void Menu(int id) { guitest::ChooseMenu(frame, id); }
   // An edit that is built, so the design is unsaved.
   void EditAndBuild(int wave = 2) {
     WaveTypeSelector(frame, 0)->SetSelection(wave);

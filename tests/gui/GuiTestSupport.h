@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <wx/event.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 #include <wx/window.h>
@@ -72,6 +73,21 @@ T* Control(const wxWindow* window, int id) {
   if (control == nullptr)
     throw std::runtime_error("no window " + std::to_string(id) + " of the expected type");
   return control;
+}
+
+// A command event from a control, as a user action sends it; it travels up to the frame.
+inline void SendCommand(wxWindow* source, wxEventType type, int integer = 0) {
+  wxCommandEvent event(type, source->GetId());
+  event.SetEventObject(source);
+  event.SetInt(integer);
+  source->GetEventHandler()->ProcessEvent(event);
+}
+
+// A menu command of a window, as choosing it in the menu bar sends it.
+inline void ChooseMenu(wxWindow* window, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(window);
+  window->ProcessWindowEvent(event);
 }
 
 // For its lifetime every audio device the program opens is a recording one that writes its

@@ -63,18 +63,10 @@ class MainFrameEditingTest : public ::testing::Test {
   // One idle pass, as the event loop gives it.
   static void Idle() { wxTheApp->ProcessIdle(); }
 
-  // A command event from a control, as a user action sends it; it travels up to the frame.
   static void Send(wxWindow* source, wxEventType type, int integer = 0) {
-    wxCommandEvent event(type, source->GetId());
-    event.SetEventObject(source);
-    event.SetInt(integer);
-    source->GetEventHandler()->ProcessEvent(event);
+    guitest::SendCommand(source, type, integer);
   }
-  void Menu(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-  }
+  void Menu(int id) { guitest::ChooseMenu(frame, id); }
   void ChooseWave(int k, int type) {
     WaveTypeSelector(frame, k)->SetSelection(type);
     Send(WaveTypeSelector(frame, k), wxEVT_COMBOBOX, type);

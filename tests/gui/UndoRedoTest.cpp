@@ -58,16 +58,9 @@ class UndoRedoTest : public ::testing::Test {
   }
   static void Idle() { wxTheApp->ProcessIdle(); }
   static void Send(wxWindow* source, wxEventType type, int integer = 0) {
-    wxCommandEvent event(type, source->GetId());
-    event.SetEventObject(source);
-    event.SetInt(integer);
-    source->GetEventHandler()->ProcessEvent(event);
+    guitest::SendCommand(source, type, integer);
   }
-  void Menu(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-  }
+  void Menu(int id) { guitest::ChooseMenu(frame, id); }
   bool MenuEnabled(int id) const { return frame->GetMenuBar()->FindItem(id)->IsEnabled(); }
   // Every field as it stands.
   GralmixSound Fields() const {
