@@ -230,6 +230,19 @@ TEST_F(WindowPlacementTest, AMaximizedWindowStoresAndTakesBackItsNormalPlacement
   EXPECT_EQ(Line(text, "mainsize"), "1000,850");
 }
 
+// A busy window manager gives a new window nothing, then its minimum, before the size asked for:
+// neither is a resize of the user's, and the stored size comes back.
+TEST_F(WindowPlacementTest, PassingSizesRightAfterShowingAreGivenBack) {
+  for (const bool nothing : {true, false}) {
+    SCOPED_TRACE(nothing ? "nothing" : "the minimum");
+    Start("mainpos=100,80\r\nmainsize=1000,850\r\n");
+    frame->SetClientSize(nothing ? wxSize(2, 1) : frame->GetMinClientSize());
+    WaitForRect(frame, wxRect(100, 80, 1000, 850));
+    EXPECT_EQ(frame->GetRect(), wxRect(100, 80, 1000, 850));
+    EXPECT_EQ(Line(Close(), "mainsize"), "1000,850");
+  }
+}
+
 TEST_F(WindowPlacementTest, StoredSizesAreLimitedToTheWorkAreaAndTheMinimumAndWrittenAsUsed) {
   const wxRect area = wxDisplay(0u).GetClientArea();
   struct Case {
