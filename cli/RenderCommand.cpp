@@ -1,5 +1,7 @@
 #include "RenderCommand.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -72,14 +74,37 @@ void FinishOne(RenderTask& task) {
   task.written = RenderOutput::Finish(task.pending, task.out, task.reason);
 }
 
+// Finishes the files together: one wait for the disk's sync and one per folder, however many.
+void FinishGroup(const std::vector<RenderTask*>& group) {
+  std::vector<gmxio::AtomicFile::Pending*> pending;
+  for (RenderTask* task : group) pending.push_back(&task->pending);
+  const std::vector<gmxio::FileResult> results = gmxio::AtomicFile::FinishAll(pending);
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    group[i]->written = RenderOutput::Finish(results[i], group[i]->out, group[i]->reason);
+  }
+}
+
+// How many written files may wait for the disk at once: each holds two descriptors, and a slow
+// disk makes the workers wait rather than run out of them.
+std::size_t MaxWaiting() {
+  constexpr long kMost = 256;
+  constexpr long kKeptFree = 64;  // for the inputs, the workers' own files and the libraries
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+  const long room = (static_cast<long>(limit.rlim_cur) - kKeptFree) / 2;
+  return static_cast<std::size_t>(std::clamp(room, 1L, kMost));
+}
+
 // A batch on worker threads that build the files in input order, and one more thread that waits
-// for the disk: it finishes each file while the workers render the next ones. It does no
+// for the disk: it finishes the files written so far together while the workers render the next
+// ones, so a batch waits for a sync of the disk a few times, not twice per file. It does no
 // rendering, so one job still renders on one processor.
 class Batch {
  public:
   Batch(std::vector<RenderTask>& tasks, std::size_t workers, const QualityChoice& quality,
         const RenderOutput& output, AudioFormat format)
-      : tasks_(tasks), quality_(quality), output_(output), format_(format) {
+      : tasks_(tasks), quality_(quality), output_(output), format_(format),
+        maxWaiting_(MaxWaiting()) {
     // A thread the system will not start (a process or memory limit) leaves the batch with the
     // workers that did start; without the finishing thread, the workers' files are finished on
     // the calling thread as it waits for them.
@@ -122,10 +147,6 @@ class Batch {
   }
 
  private:
-  // Files waiting for the disk hold two descriptors each; a slow disk makes the workers wait
-  // rather than run out of them.
-  static constexpr std::size_t kMaxWaiting = 16;
-
   void Render() {
     {
       std::unique_lock<std::mutex> hold(lock_);
@@ -138,7 +159,7 @@ class Batch {
       const bool started = StartOne(task, quality_, output_, format_, storage);
       std::unique_lock<std::mutex> hold(lock_);
       if (started) {
-        changed_.wait(hold, [&] { return waiting_.size() < kMaxWaiting; });
+        changed_.wait(hold, [&] { return waiting_.size() < maxWaiting_; });
         waiting_.push_back(&task);
       } else {
         task.done = true;
@@ -165,43 +186,50 @@ class Batch {
   // Without a finishing thread: finishes waiting files on this thread until task is done.
   void FinishReady(const RenderTask& task) {
     for (;;) {
-      RenderTask* next = nullptr;
+      std::vector<RenderTask*> group;
       {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [&] { return task.done || !waiting_.empty(); });
         if (task.done) return;
-        next = waiting_.front();
-        waiting_.pop_front();
-        changed_.notify_all();
+        group = TakeWaiting();
       }
-      FinishOne(*next);
-      const std::lock_guard<std::mutex> hold(lock_);
-      next->done = true;
-      changed_.notify_all();
+      FinishTaken(group);
     }
   }
 
   void Finish() {
     for (;;) {
-      RenderTask* task = nullptr;
+      std::vector<RenderTask*> group;
       {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [&] { return !waiting_.empty() || working_ == 0; });
         if (waiting_.empty()) return;
-        task = waiting_.front();
-        waiting_.pop_front();
+        group = TakeWaiting();
       }
-      FinishOne(*task);
-      const std::lock_guard<std::mutex> hold(lock_);
-      task->done = true;
-      changed_.notify_all();
+      FinishTaken(group);
     }
+  }
+
+  // Every file waiting now, in the order they were written; called under the lock.
+  std::vector<RenderTask*> TakeWaiting() {
+    std::vector<RenderTask*> group(waiting_.begin(), waiting_.end());
+    waiting_.clear();
+    changed_.notify_all();  // the workers have room again
+    return group;
+  }
+
+  void FinishTaken(const std::vector<RenderTask*>& group) {
+    FinishGroup(group);
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (RenderTask* task : group) task->done = true;
+    changed_.notify_all();
   }
 
   std::vector<RenderTask>& tasks_;
   const QualityChoice& quality_;
   const RenderOutput& output_;
   const AudioFormat format_;
+  const std::size_t maxWaiting_;
   std::atomic<std::size_t> next_{0};
   std::mutex lock_;
   std::condition_variable changed_;

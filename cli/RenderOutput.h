@@ -55,14 +55,15 @@ class RenderOutput {
              std::string& report, std::string& reason, gmxio::AtomicFile::Pending& pending) const;
   static bool Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,
                      std::string& reason);
+  // The outcome of a write finished elsewhere (with others, by AtomicFile::FinishAll) as Write
+  // gives it, with the reason for a failure.
+  static bool Finish(const gmxio::FileResult& written, const std::string& fileName,
+                     std::string& reason);
 
  private:
   bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
              std::string& note, std::string& report, std::string& reason,
              gmxio::AtomicFile::Pending& pending) const;
-  // The outcome of a write as Write gives it, with the reason for a failure.
-  static bool Finish(const gmxio::FileResult& written, const std::string& fileName,
-                     std::string& reason);
 
   AudioFormat format_ = AudioFormat::kWav;
   bool formatGiven_ = false;

@@ -12,8 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "document/FileSystemCalls.h"
 #include "document/TempFileCleanup.h"
@@ -71,19 +77,20 @@ FileResult FinalTarget(std::string path, std::string& target) {
   return FileResult::FromErrno(ELOOP);
 }
 
-// Whether a name (or a chain of links) ends at one of the names of standard output. The names
-// are links the kernel resolves to whatever standard output is open on; such a file is written
-// into through the descriptor, never replaced.
-bool NamesStandardOutput(std::string path) {
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1") return true;
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-    if (n <= 0) return false;
-    const std::string next(link, static_cast<std::size_t>(n));
-    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+// Whether a name opens the file standard output is open on (the same device and inode), however
+// it is spelt: /dev/stdout, /proc/thread-self/fd/1, /proc/PID/fd/1, a link to one of them, or the
+// file's own path. Such a file is written into through the descriptor, never replaced, so a
+// redirection's own choice (appending, or starting afresh) holds. The usual names of the
+// descriptor count as well when it is closed, so that the reason is the descriptor's.
+bool NamesStandardOutput(const std::string& path) {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0) {
+    return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1" ||
+           path == "/proc/thread-self/fd/1";
   }
-  return false;
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
 }
 
 // Writes into what is there, for targets that must not be replaced.
@@ -96,13 +103,14 @@ FileResult WriteInPlace(const std::string& path, const void* data, std::size_t s
   return result;
 }
 
-// Temporary names end in ".kestrune-PID-XXXXXX": the process that made one can be told, so that
-// a file left by a killed process is known for a leftover.
-constexpr char kTempMark[] = ".kestrune-";
+// Temporary names end in ".kestrune-7Qx3Zr-PID-XXXXXX": the fixed tag makes them a pattern no
+// person writes, and the process that made one can be told, so that a file left by a killed
+// process is known for a leftover.
+constexpr char kTempMark[] = ".kestrune-7Qx3Zr-";
 constexpr int kTempRandomChars = 6;
 constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// A fresh name for a hidden temporary file beside the target: ".NAME.kestrune-PID-XXXXXX", with
+// A fresh name for a hidden temporary file beside the target: ".NAME.kestrune-7Qx3Zr-PID-XXXXXX", with
 // NAME cut short (at a character's start) where the whole would be longer than nameMax bytes.
 std::string TempName(const std::string& name, long nameMax) {
   thread_local std::mt19937 random{std::random_device{}()};
@@ -162,6 +170,23 @@ void RemoveLeftovers(int folderFd) {
   ::closedir(listing);
 }
 
+// Whether this is the run's first write into the folder, which then sweeps it: a leftover can
+// only be older than the run, and a folder of many files is read once, not at every write.
+bool FirstWriteInto(int folderFd, const std::string& folder) {
+  struct stat st {};
+  if (::fstat(folderFd, &st) != 0) return true;
+  static std::mutex lock;
+  // Never destroyed: a thread may still write while the program ends.
+  static auto* swept = new std::set<std::tuple<dev_t, ino_t, std::string>>;
+  const std::lock_guard<std::mutex> hold(lock);
+  return swept->emplace(st.st_dev, st.st_ino, folder).second;
+}
+
+// Counts the folders opened for writes, so that a group of writes can tell which folder
+// descriptor is the oldest (a sync of the file system reports the failures since its
+// descriptor was opened).
+std::atomic<unsigned long long> g_foldersOpened{0};
+
 }  // namespace
 
 // One replacement of a regular file (or creation of a new one) in a folder.
@@ -182,7 +207,9 @@ class AtomicFile::Replacement {
     if (name_.empty() || name_ == "." || name_ == "..") return FileResult::FromErrno(EISDIR);
     folderFd_ = calls_.OpenAt(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd_ < 0) return FileResult::FromErrno();
-    RemoveLeftovers(folderFd_);
+    opened_ = ++g_foldersOpened;
+    if (::fstat(folderFd_, &folderStat_) != 0) return FileResult::FromErrno();
+    if (FirstWriteInto(folderFd_, folder_)) RemoveLeftovers(folderFd_);
     nameMax_ = ::fpathconf(folderFd_, _PC_NAME_MAX);
     if (nameMax_ <= 0) nameMax_ = NAME_MAX;
     if (FileResult r = Open(); !r) return r;
@@ -195,12 +222,24 @@ class AtomicFile::Replacement {
 
   // Waits for the bytes to be on disk, then puts the file in place.
   FileResult Finish() {
-    if (calls_.Fsync(fd_) != 0) return FileResult::FromErrno();
-    if (FileResult r = anonymous_ ? LinkAnonymous() : RenameNamed(); !r) return r;
+    if (FileResult r = SyncData(); !r) return r;
+    if (FileResult r = Name(); !r) return r;
+    return SyncFolder();
+  }
+
+  // The steps of Finish, for a group of files that share the waits.
+  FileResult SyncData() { return calls_.Fsync(fd_) == 0 ? FileResult() : FileResult::FromErrno(); }
+  FileResult Name() { return anonymous_ ? LinkAnonymous() : RenameNamed(); }
+  FileResult SyncFolder() {
     // The new name must survive a crash as well as the data: a success once reported stays.
     if (calls_.Fsync(folderFd_) != 0 && errno != EINVAL) return FileResult::FromErrno();
     return {};
   }
+
+  int FolderFd() const { return folderFd_; }
+  const struct stat& FolderStat() const { return folderStat_; }
+  // The order in which the folder descriptors were opened.
+  unsigned long long Opened() const { return opened_; }
 
  private:
   FileResult Open() {
@@ -301,6 +340,8 @@ class AtomicFile::Replacement {
   const bool hadFile_;
   struct stat existing_ {};  // the file replaced, when hadFile_
   int folderFd_ = -1;
+  struct stat folderStat_ {};
+  unsigned long long opened_ = 0;
   long nameMax_ = NAME_MAX;  // the longest name the folder's file system takes
   int fd_ = -1;
   bool anonymous_ = false;
@@ -337,6 +378,79 @@ FileResult AtomicFile::Pending::Finish() {
   FileResult result = replacement_->Finish();
   replacement_.reset();
   return result;
+}
+
+std::vector<FileResult> AtomicFile::FinishAll(const std::vector<Pending*>& pending) {
+  std::vector<FileResult> results(pending.size());
+  std::vector<std::size_t> open;  // the writes still to be finished
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (pending[i]->replacement_) {
+      open.push_back(i);
+    } else {
+      results[i] = pending[i]->result_;
+    }
+  }
+  if (open.size() == 1) {
+    results[open[0]] = pending[open[0]]->Finish();
+    return results;
+  }
+  const auto replacement = [&](std::size_t i) -> Replacement& {
+    return *pending[i]->replacement_;
+  };
+  const auto drop = [&](std::size_t i, const FileResult& reason) {
+    results[i] = reason;
+    pending[i]->replacement_.reset();  // the bytes are discarded, the target stays as it was
+  };
+  FileSystemCalls& calls = FileSystemCalls::Current();
+
+  // One sync per file system, through its oldest folder descriptor: it reports every failure to
+  // write out since then, which covers every file of the group on that file system.
+  std::map<dev_t, std::size_t> oldest;
+  for (const std::size_t i : open) {
+    const auto at = oldest.find(replacement(i).FolderStat().st_dev);
+    if (at == oldest.end()) {
+      oldest.emplace(replacement(i).FolderStat().st_dev, i);
+    } else if (replacement(i).Opened() < replacement(at->second).Opened()) {
+      at->second = i;
+    }
+  }
+  std::map<dev_t, FileResult> synced;
+  std::set<dev_t> eachOnItsOwn;  // where the system will not sync a whole file system
+  for (const auto& [device, i] : oldest) {
+    if (calls.SyncFileSystem(replacement(i).FolderFd()) == 0) {
+      synced[device] = FileResult();
+    } else if (errno == ENOSYS || errno == EPERM) {
+      eachOnItsOwn.insert(device);
+    } else {
+      synced[device] = FileResult::FromErrno();
+    }
+  }
+  for (const std::size_t i : open) {
+    const dev_t device = replacement(i).FolderStat().st_dev;
+    const FileResult result =
+        eachOnItsOwn.count(device) != 0 ? replacement(i).SyncData() : synced[device];
+    if (!result) drop(i, result);
+  }
+
+  // Every name, then one sync per folder.
+  std::map<std::pair<dev_t, ino_t>, std::vector<std::size_t>> named;
+  for (const std::size_t i : open) {
+    if (!pending[i]->replacement_) continue;
+    if (FileResult r = replacement(i).Name(); !r) {
+      drop(i, r);
+      continue;
+    }
+    const struct stat& folder = replacement(i).FolderStat();
+    named[{folder.st_dev, folder.st_ino}].push_back(i);
+  }
+  for (const auto& [folder, files] : named) {
+    const FileResult result = replacement(files.front()).SyncFolder();
+    for (const std::size_t i : files) {
+      results[i] = result;
+      pending[i]->replacement_.reset();
+    }
+  }
+  return results;
 }
 
 FileResult AtomicFile::Write(const std::string& fileName, const void* data, std::size_t size) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/FileResult.h"
 
@@ -21,13 +22,13 @@ namespace gmxio {
 //   usual 0666 minus the umask, the same way.
 // - Anything else that exists (a character or block device, a FIFO, a socket, or a link to one)
 //   is written straight into, never replaced; a folder is refused.
-// - A name of standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or a link to one) is
-//   written into through the descriptor, whatever it is open on: a file opened for appending
-//   keeps its content.
+// - Any name of the file standard output is open on (/dev/stdout, /proc/thread-self/fd/1,
+//   /proc/PID/fd/1, a link to one, or that file's own path: the same device and inode) is
+//   written into through the descriptor: a file opened for appending keeps its content.
 // No temporary file outlives the call, nor SIGINT or SIGTERM during it. A named temporary file
-// is ".NAME.kestrune-PID-XXXXXX" (NAME cut short where the file system's longest name needs it);
-// one left by a process that was killed outright (SIGKILL, a power cut) is removed by the next
-// write into its folder, once that process is gone.
+// is ".NAME.kestrune-7Qx3Zr-PID-XXXXXX" (NAME cut short where the file system's longest name
+// needs it); one left by a process that was killed outright (SIGKILL, a power cut) is removed by
+// the first write of a later run into its folder, once that process is gone.
 class AtomicFile {
  public:
   class Replacement;
@@ -51,6 +52,12 @@ class AtomicFile {
     FileResult result_;  // the outcome when there is nothing left to do
   };
 
+  // Finishes several started writes at once, with far fewer waits for the disk than a Finish
+  // each: one sync of each file system the files are on, then every file's name, then one sync
+  // of each folder. A failed sync fails every file it covers, and none of them is named; a file
+  // whose name cannot be given fails alone. A single write is finished as by Finish, with its
+  // own sync. The outcomes are in the order of pending; each Pending is done with.
+  static std::vector<FileResult> FinishAll(const std::vector<Pending*>& pending);
   // fileName is a UTF-8 path.
   static FileResult Write(const std::string& fileName, const void* data, std::size_t size);
   // The first step of Write: a device or FIFO is written at once (Finish tells how it went); a

@@ -27,6 +27,10 @@ int FileSystemCalls::Fsync(int fd) {
   return ::fsync(fd);
 }
 
+int FileSystemCalls::SyncFileSystem(int fd) {
+  return ::syncfs(fd);
+}
+
 int FileSystemCalls::LinkAt(int fromFolder, const char* from, int toFolder, const char* to,
                             int flags) {
   return ::linkat(fromFolder, from, toFolder, to, flags);

@@ -15,6 +15,8 @@ class FileSystemCalls {
   virtual int OpenAt(int folder, const char* name, int flags, mode_t mode);
   virtual ssize_t Write(int fd, const void* data, std::size_t size);
   virtual int Fsync(int fd);
+  // Flushes every file of the file system that holds fd (syncfs).
+  virtual int SyncFileSystem(int fd);
   virtual int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags);
   virtual int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
   virtual int UnlinkAt(int folder, const char* name, int flags);

@@ -11,7 +11,7 @@ namespace gmxio {
 
 namespace {
 
-constexpr int kSlotCount = 64;
+constexpr int kSlotCount = 512;  // more than a batch keeps waiting at once
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
 // Lock-free, so the handler may read them.
