@@ -103,7 +103,10 @@ class Batch {
  public:
   Batch(std::vector<RenderTask>& tasks, std::size_t workers, const QualityChoice& quality,
         const RenderOutput& output, AudioFormat format)
-      : tasks_(tasks), quality_(quality), output_(output), format_(format),
+      : tasks_(tasks),
+        quality_(quality),
+        output_(output),
+        format_(format),
         maxWaiting_(MaxWaiting()) {
     // A thread the system will not start (a process or memory limit) leaves the batch with the
     // workers that did start; without the finishing thread, the workers' files are finished on

@@ -110,8 +110,8 @@ constexpr char kTempMark[] = ".kestrune-7Qx3Zr-";
 constexpr int kTempRandomChars = 6;
 constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// A fresh name for a hidden temporary file beside the target: ".NAME.kestrune-7Qx3Zr-PID-XXXXXX", with
-// NAME cut short (at a character's start) where the whole would be longer than nameMax bytes.
+// A fresh name for a hidden temporary file beside the target: ".NAME.kestrune-7Qx3Zr-PID-XXXXXX",
+// with NAME cut short (at a character's start) where the whole would be longer than nameMax bytes.
 std::string TempName(const std::string& name, long nameMax) {
   thread_local std::mt19937 random{std::random_device{}()};
   std::string suffix = kTempMark + std::to_string(::getpid()) + "-";
@@ -394,9 +394,7 @@ std::vector<FileResult> AtomicFile::FinishAll(const std::vector<Pending*>& pendi
     results[open[0]] = pending[open[0]]->Finish();
     return results;
   }
-  const auto replacement = [&](std::size_t i) -> Replacement& {
-    return *pending[i]->replacement_;
-  };
+  const auto replacement = [&](std::size_t i) -> Replacement& { return *pending[i]->replacement_; };
   const auto drop = [&](std::size_t i, const FileResult& reason) {
     results[i] = reason;
     pending[i]->replacement_.reset();  // the bytes are discarded, the target stays as it was

@@ -170,7 +170,7 @@ TEST_F(FileSafetyTest, LongNamesAreReplacedAndLeftoversOfAKilledRunRemoved) {
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
   fs::create_directory(Path("out"));
-  const std::string leftover = ".tone.wav.kestrune-" + std::to_string(gone) + "-Ab12Cd";
+  const std::string leftover = ".tone.wav.kestrune-7Qx3Zr-" + std::to_string(gone) + "-Ab12Cd";
   std::ofstream(Path("out/" + leftover)) << "part of a file";
   const Result r = Run({"render", "tone.gralmix", "-q", "--outdir", "out"});
   EXPECT_EQ(r.status, 0) << r.err;

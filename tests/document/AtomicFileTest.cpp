@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,17 +213,20 @@ TEST_P(AtomicFileTest, RefusalsGiveTheSystemsReason) {
 }
 
 // Records the file layer's calls in a short form ("write", "fsync file", "rename temp to name"
-// ...) and can make one of them fail, or stop the process there.
+// ...) and can make one of them fail, or stop the process there. A name that starts with a dot
+// is a temporary one.
 class RecordingCalls : public gmxio::FileSystemCalls {
  public:
   RecordingCalls() { gmxio::FileSystemCalls::Use(this); }
   ~RecordingCalls() override { gmxio::FileSystemCalls::Use(nullptr); }
 
   std::vector<std::string> calls;
-  std::string failAt;  // the call that fails with EIO
+  std::string failAt;    // the call that fails with failErrno
+  std::string failName;  // when set, a naming call fails only when it gives this name
+  int failErrno = EIO;
   std::string killAt;  // the call at which the process sends itself killSignal
   int killSignal = SIGKILL;
-  std::string target;  // the name the file is written to
+  int failed = 0;  // how many calls failed
 
   int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
     // O_TMPFILE includes O_DIRECTORY.
@@ -232,7 +237,7 @@ class RecordingCalls : public gmxio::FileSystemCalls {
       if (Stop("create temp")) return -1;
     }
     const int fd = gmxio::FileSystemCalls::OpenAt(folder, name, flags, mode);
-    if (fd >= 0 && !anonymous && (flags & O_DIRECTORY)) folder_ = fd;
+    if (fd >= 0 && !anonymous && (flags & O_DIRECTORY)) folders_.push_back(fd);
     return fd;
   }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
@@ -242,29 +247,37 @@ class RecordingCalls : public gmxio::FileSystemCalls {
     return gmxio::FileSystemCalls::Write(fd, data, size);
   }
   int Fsync(int fd) override {
-    if (Stop(fd == folder_ ? "fsync folder" : "fsync file")) return -1;
+    const bool folder = std::find(folders_.begin(), folders_.end(), fd) != folders_.end();
+    if (Stop(folder ? "fsync folder" : "fsync file")) return -1;
     return gmxio::FileSystemCalls::Fsync(fd);
   }
+  int SyncFileSystem(int fd) override {
+    if (Stop("sync file system")) return -1;
+    return gmxio::FileSystemCalls::SyncFileSystem(fd);
+  }
   int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
-    if (Stop(to == target ? "link name" : "link temp")) return -1;
+    if (Stop(to[0] != '.' ? "link name" : "link temp", to)) return -1;
     return gmxio::FileSystemCalls::LinkAt(fromFolder, from, toFolder, to, flags);
   }
   int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
-    if (Stop(to == target ? "rename temp to name" : "rename")) return -1;
+    if (Stop(to[0] != '.' ? "rename temp to name" : "rename", to)) return -1;
     return gmxio::FileSystemCalls::RenameAt(fromFolder, from, toFolder, to);
   }
 
  private:
   // Records a call; true when it is to fail.
-  bool Stop(const std::string& call) {
+  bool Stop(const std::string& call, const char* name = nullptr) {
     calls.push_back(call);
     if (call == killAt) kill(getpid(), killSignal);
-    if (call != failAt) return false;
-    errno = EIO;
+    if (call != failAt || (!failName.empty() && (name == nullptr || failName != name))) {
+      return false;
+    }
+    errno = failErrno;
+    ++failed;
     return true;
   }
 
-  int folder_ = -1;
+  std::vector<int> folders_;  // descriptors of the folders written into
 };
 
 // The durability promise rests on the order: the bytes written and synced before the file gets
@@ -287,7 +300,6 @@ TEST_P(AtomicFileTest, DataIsSyncedBeforeTheNameAndTheFolderAfterIt) {
     fs::remove(dir_ / "out.wav");
     if (exists) WriteFile(dir_ / "out.wav", Bytes(10, 1));
     RecordingCalls recording;
-    recording.target = "out.wav";
     ASSERT_TRUE(AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size()));
     EXPECT_EQ(recording.calls, exists ? replaced : created);
     EXPECT_EQ(ReadFile(dir_ / "out.wav"), data);
@@ -307,7 +319,6 @@ TEST_P(AtomicFileTest, DataIsSyncedBeforeTheNameAndTheFolderAfterIt) {
     SCOPED_TRACE(f.failAt);
     WriteFile(dir_ / "out.wav", Bytes(10, 1));
     RecordingCalls recording;
-    recording.target = "out.wav";
     recording.failAt = f.failAt;
     const gmxio::FileResult result =
         AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size());
@@ -317,6 +328,135 @@ TEST_P(AtomicFileTest, DataIsSyncedBeforeTheNameAndTheFolderAfterIt) {
     EXPECT_EQ(result.message(), "Input/output error");
     EXPECT_EQ(ReadFile(dir_ / "out.wav"), f.replacedAnyway ? data : Bytes(10, 1));
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.wav"});
+  }
+}
+
+// Writes finished together wait for the disk once per file system and once per folder: every
+// file written, one sync, every name, then each folder synced. A failure at any step fails the
+// files it covers and no others; a failed sync names none of its files.
+TEST_P(AtomicFileTest, WritesFinishedTogetherSyncOnceThenNameThenSyncEachFolder) {
+  const bool anonymous = GetParam();
+  const Bytes old(10, 1), data(5000, 0x42);
+  fs::create_directory(dir_ / "sub");
+  // A folder on another file system, where there is one, gets a sync of its own.
+  const TempDir* memory = nullptr;
+  std::unique_ptr<TempDir> shm;
+  struct stat here {
+  }, there{};
+  if (stat("/dev/shm", &there) == 0 && stat(dir_.path().c_str(), &here) == 0 &&
+      here.st_dev != there.st_dev && setenv("TMPDIR", "/dev/shm", 1) == 0) {
+    shm = std::make_unique<TempDir>();
+    unsetenv("TMPDIR");
+    memory = shm.get();
+  }
+  std::vector<fs::path> files = {dir_ / "a.wav", dir_ / "b.wav", dir_ / "sub" / "c.wav"};
+  if (memory) files.push_back(*memory / "d.wav");
+  const auto start = [&](std::vector<AtomicFile::Pending>& pending) {
+    WriteFile(dir_ / "a.wav", old);  // replaced; the others are new
+    for (const fs::path& file : files) {
+      fs::remove(file);
+      if (file.filename() == "a.wav") WriteFile(file, old);
+      pending.push_back(AtomicFile::Start(file.string(), data.data(), data.size()));
+    }
+    // A write that failed at its start keeps its reason.
+    pending.push_back(AtomicFile::Start((dir_ / "no" / "x.wav").string(), data.data(), 9));
+  };
+  const auto all = [](std::vector<AtomicFile::Pending>& pending) {
+    std::vector<AtomicFile::Pending*> pointers;
+    for (AtomicFile::Pending& p : pending) pointers.push_back(&p);
+    return AtomicFile::FinishAll(pointers);
+  };
+  const auto messages = [](const std::vector<gmxio::FileResult>& results) {
+    std::vector<std::string> texts;
+    for (const gmxio::FileResult& r : results) texts.push_back(r.message());
+    return texts;
+  };
+  const std::size_t n = files.size();
+  const std::string created = anonymous ? "create anonymous" : "create temp";
+  {
+    RecordingCalls recording;
+    std::vector<AtomicFile::Pending> pending;
+    start(pending);
+    const std::vector<gmxio::FileResult> results = all(pending);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < n; ++i) {
+      expected.push_back(created);
+      expected.push_back("write");
+    }
+    expected.push_back("sync file system");
+    if (memory) expected.push_back("sync file system");
+    for (std::size_t i = 0; i < n; ++i) {
+      if (anonymous && i == 0) expected.push_back("link temp");  // a.wav is replaced
+      expected.push_back(anonymous && i > 0 ? "link name" : "rename temp to name");
+    }
+    for (std::size_t i = 0; i < (memory ? 3u : 2u); ++i) expected.push_back("fsync folder");
+    EXPECT_EQ(recording.calls, expected);
+    std::vector<std::string> reasons(n, "");
+    reasons.push_back("No such file or directory");
+    EXPECT_EQ(messages(results), reasons);
+    for (const fs::path& file : files) EXPECT_EQ(ReadFile(file), data) << file;
+  }
+
+  // One write alone keeps its own sync of the file.
+  {
+    RecordingCalls recording;
+    fs::remove(dir_ / "b.wav");
+    AtomicFile::Pending one = AtomicFile::Start((dir_ / "b.wav").string(), data.data(), 100);
+    AtomicFile::Pending failed = AtomicFile::Start((dir_ / "no" / "x.wav").string(), "", 0);
+    EXPECT_EQ(messages(AtomicFile::FinishAll({&one, &failed})),
+              (std::vector<std::string>{"", "No such file or directory"}));
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{created, "write", "fsync file",
+                                        anonymous ? "link name" : "rename temp to name",
+                                        "fsync folder"}));
+  }
+
+  const struct {
+    const char* failAt;
+    const char* failName;      // the one file whose naming fails, or ""
+    int error;                 // how the step fails
+    std::vector<bool> failed;  // per file, whether its outcome is a failure
+    std::vector<bool> named;   // per file, whether it holds the new bytes afterwards
+  } failures[] = {
+      {"sync file system", "", EIO, {true, true, true, true}, {false, false, false, false}},
+      // Where the system will not sync a whole file system, each file is synced on its own.
+      {"sync file system", "", ENOSYS, {false, false, false, false}, {true, true, true, true}},
+      {"link temp", "", EIO, {true, false, false, false}, {false, true, true, true}},
+      {"link name", "b.wav", EIO, {false, true, false, false}, {true, false, true, true}},
+      {"rename temp to name", "b.wav", EIO, {false, true, false, false}, {true, false, true, true}},
+      {"rename temp to name", "a.wav", EIO, {true, false, false, false}, {false, true, true, true}},
+      // Once named, a failed folder sync is still reported (the names may not survive a crash).
+      {"fsync folder", "", EIO, {true, true, true, true}, {true, true, true, true}},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(std::string(f.failAt) + " " + f.failName + " " + std::to_string(f.error));
+    RecordingCalls recording;
+    recording.failAt = f.failAt;
+    recording.failName = f.failName;
+    recording.failErrno = f.error;
+    std::vector<AtomicFile::Pending> pending;
+    start(pending);
+    const std::vector<gmxio::FileResult> results = all(pending);
+    // "link temp" and "link name" are only steps of the anonymous way.
+    if (recording.failed == 0) continue;
+    const bool eachOnItsOwn = f.error == ENOSYS;
+    for (std::size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(files[i]);
+      EXPECT_EQ(results[i].message(), f.failed[i] ? "Input/output error" : "");
+      const Bytes expected = f.named[i] ? data : i == 0 ? old : Bytes();
+      EXPECT_EQ(ReadFile(files[i]), expected);
+      if (!f.named[i] && i > 0) {
+        EXPECT_FALSE(fs::exists(files[i]));
+      }
+    }
+    if (eachOnItsOwn) {
+      EXPECT_EQ(std::count(recording.calls.begin(), recording.calls.end(), "fsync file"),
+                static_cast<long>(n));
+    }
+    // Nothing but the outputs is left: no temporary name survives a failure.
+    EXPECT_EQ(Sorted(dir_.Entries()).size(), f.named[1] ? 3u : 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), fs::directory_iterator()),
+              f.named[2] ? 1 : 0);
   }
 }
 
@@ -349,37 +489,59 @@ pid_t GonePid() {
   return child;
 }
 
-// Temporary files that a killed process left are removed by the next write into their folder;
-// anything else with a similar name stays.
-TEST_P(AtomicFileTest, ALeftoverOfAKilledProcessGoesWithTheNextWrite) {
+// Temporary files that a killed process left are removed by this run's first write into their
+// folder; anything else with a similar name stays, and so does another user's.
+TEST_P(AtomicFileTest, ALeftoverOfAKilledProcessGoesWithTheFirstWrite) {
   const std::string gone = std::to_string(GonePid());
   const std::string alive = std::to_string(getppid());
+  const std::string mark = ".kestrune-7Qx3Zr-";
   const struct {
     std::string name;
     bool removed;
   } cases[] = {
-      {".out.wav.kestrune-" + gone + "-aB3xY9", true},
-      {".other.wav.kestrune-" + gone + "-zzzzzz", true},
-      {".kestrune-" + gone + "-000000", true},
-      {".out.wav.kestrune-" + alive + "-aB3xY9", false},                     // still running
-      {".out.wav.kestrune-" + std::to_string(getpid()) + "-aB3xY9", false},  // this process
+      {".out.wav" + mark + gone + "-aB3xY9", true},
+      {".other.wav" + mark + gone + "-zzzzzz", true},
+      {mark + gone + "-000000", true},
+      {".out.wav" + mark + alive + "-aB3xY9", false},                     // still running
+      {".out.wav" + mark + std::to_string(getpid()) + "-aB3xY9", false},  // this process
       {".out.wav.aB3xY9", false},
-      {"out.wav.kestrune-" + gone + "-aB3xY9", false},       // not hidden
-      {".out.wav.kestrune-" + gone + "-aB3xY", false},       // five characters
-      {".out.wav.kestrune-" + gone + "-aB3xY9.bak", false},  // something after
-      {".out.wav.kestrune-x" + gone + "-aB3xY9", false},
-      {".out.wav.kestrune--aB3xY9", false},
+      {"out.wav" + mark + gone + "-aB3xY9", false},       // not hidden
+      {".out.wav" + mark + gone + "-aB3xY", false},       // five characters
+      {".out.wav" + mark + gone + "-aB3xY9.bak", false},  // something after
+      {".out.wav" + mark + "x" + gone + "-aB3xY9", false},
+      {".out.wav" + mark + "-aB3xY9", false},
+      // A person's own names, however close: without the tag they are not ours.
+      {".notes.kestrune-" + gone + "-backup", false},
+      {".out.wav.kestrune-" + gone + "-aB3xY9", false},
+      {".out.wav.kestrune-7qx3zr-" + gone + "-aB3xY9", false},
   };
   for (const auto& c : cases) WriteFile(dir_ / c.name, Bytes(3, 1));
-  fs::create_directory(dir_ / (".dir.kestrune-" + gone + "-aB3xY9"));
-  fs::create_symlink("out.wav", dir_ / (".link.kestrune-" + gone + "-aB3xY9"));
+  fs::create_directory(dir_ / (mark + gone + "-dir000"));
+  fs::create_symlink("out.wav", dir_ / (".link" + mark + gone + "-aB3xY9"));
+  // Another user's leftover is theirs to clean up (root can tell whose it is).
+  const std::string others = ".theirs.wav" + mark + gone + "-aB3xY9";
+  const bool root = geteuid() == 0;
+  if (root) {
+    WriteFile(dir_ / others, Bytes(3, 1));
+    ASSERT_EQ(chown((dir_ / others).c_str(), 54321, 54321), 0);
+  }
 
   const Bytes data(100, 7);
   ASSERT_TRUE(AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size()));
   for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(dir_ / (".dir.kestrune-" + gone + "-aB3xY9")));
-  EXPECT_TRUE(fs::is_symlink(dir_ / (".link.kestrune-" + gone + "-aB3xY9")));
+  EXPECT_TRUE(fs::is_directory(dir_ / (mark + gone + "-dir000")));
+  EXPECT_TRUE(fs::is_symlink(dir_ / (".link" + mark + gone + "-aB3xY9")));
+  if (root) {
+    EXPECT_TRUE(fs::exists(dir_ / others));
+  }
   EXPECT_EQ(ReadFile(dir_ / "out.wav"), data);
+
+  // The folder is read once per run: a leftover that turns up later waits for the next run.
+  const std::string later = ".out.wav" + mark + gone + "-later0";
+  WriteFile(dir_ / later, Bytes(3, 1));
+  ASSERT_TRUE(AtomicFile::Write((dir_ / "out.wav").string(), data.data(), data.size()));
+  ASSERT_TRUE(AtomicFile::Write((dir_ / "new.wav").string(), data.data(), data.size()));
+  EXPECT_TRUE(fs::exists(dir_ / later));
 }
 
 // A process killed outright between the temporary name and the rename leaves the temporary file;
@@ -391,7 +553,6 @@ TEST_P(AtomicFileTest, SigkillBeforeTheRenameLeavesAFileTheNextWriteRemoves) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     RecordingCalls recording;
-    recording.target = "target.wav";
     recording.killAt = "rename temp to name";
     AtomicFile::Write((dir_ / "target.wav").string(), data.data(), data.size());
     _exit(0);
@@ -401,7 +562,7 @@ TEST_P(AtomicFileTest, SigkillBeforeTheRenameLeavesAFileTheNextWriteRemoves) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   const std::vector<std::string> left = Sorted(dir_.Entries());
   ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0], ".target.wav.kestrune-" + std::to_string(child) + "-" +
+  EXPECT_EQ(left[0], ".target.wav.kestrune-7Qx3Zr-" + std::to_string(child) + "-" +
                          left[0].substr(left[0].size() - 6));
   EXPECT_EQ(ReadFile(dir_ / "target.wav"), old);
 
@@ -443,7 +604,6 @@ TEST(AtomicFileSignal, SigintDuringAWriteLeavesNoTemporaryFile) {
   if (child == 0) {
     AtomicFile::UseAnonymousFiles(false);
     RecordingCalls recording;
-    recording.target = "big.wav";
     recording.killAt = "write";
     recording.killSignal = SIGINT;
     const Bytes data(64 * 1024, 0x33);
