@@ -132,28 +132,44 @@ TEST_F(FileSafetyTest, EveryFailedWriteSaysWhy) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"out.wav", "tone.gralmix"}));
 }
 
-// Standard output under its other names is written into like "-o -", whatever it is open on: a
-// file opened for appending keeps what it held, and a folder the user may not write to does not
-// matter.
+// Standard output under its other names is written into like "-o -", whatever it is open on and
+// however the name is spelt: a file opened for appending keeps what it held, and a folder the
+// user may not write to does not matter. Naming the redirected file itself appends as well.
 TEST_F(FileSafetyTest, StandardOutputByAnyNameIsWrittenIntoNotReplaced) {
   fs::create_directory(Path("locked"));
   fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
                                       fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
   const std::string as = Unprivileged();
-  for (const std::string name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+  // Each line runs in a shell of its own that becomes the program, so $$ is the program's own
+  // process.
+  const auto line = [&](const std::string& name, const std::string& design = "tone.gralmix") {
+    return "sh -c 'exec " + as + "\"$CLI\" render " + design + " -q -o " + name + "'";
+  };
+  for (const std::string name :
+       {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/proc/thread-self/fd/1",
+        "/proc/self/fd/../fd/1", "/proc/$$/fd/1"}) {
     SCOPED_TRACE(name);
     std::ofstream(Path("a.bin")) << "OLD\n";
     fs::permissions(Path("a.bin"), fs::perms::all);
-    const Result appended = Shell(as + "\"$CLI\" render tone.gralmix -q -o " + name + " >> a.bin");
+    const Result appended = Shell(line(name) + " >> a.bin");
     EXPECT_EQ(appended.status, 0) << appended.err;
     EXPECT_TRUE(Slurp(Path("a.bin")) == "OLD\n" + wav_) << Slurp(Path("a.bin")).size();
-    const Result locked =
-        Shell("cd locked && " + as + "\"$CLI\" render ../tone.gralmix -q -o " + name + " | cat");
+    const Result locked = Shell("cd locked && " + line(name, "../tone.gralmix") + " | cat");
     EXPECT_EQ(locked.status, 0) << locked.err;
     EXPECT_TRUE(locked.out == wav_) << locked.out.size();
   }
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bin", "locked", "tone.gralmix"}));
+  // The redirected file named by its own path: appended to, or written from its start after `>`.
+  for (const char* redirection : {">>", ">"}) {
+    SCOPED_TRACE(redirection);
+    std::ofstream(Path("log.wav")) << "OLD\n";
+    fs::permissions(Path("log.wav"), fs::perms::all);
+    const Result r = Shell(line("log.wav") + " " + redirection + " log.wav");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expected = std::string(redirection) == ">>" ? "OLD\n" + wav_ : wav_;
+    EXPECT_TRUE(Slurp(Path("log.wav")) == expected) << Slurp(Path("log.wav")).size();
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bin", "locked", "log.wav", "tone.gralmix"}));
   EXPECT_TRUE(Listing("locked").empty());
 }
 

@@ -570,14 +570,19 @@ TEST_P(AtomicFileTest, SigkillBeforeTheRenameLeavesAFileTheNextWriteRemoves) {
   EXPECT_EQ(Sorted(dir_.Entries()), (std::vector<std::string>{"other.wav", "target.wav"}));
 }
 
-// Standard output under any of its names is written into through its descriptor, whatever it is
-// open on: a file opened for appending keeps what it held, and nothing is replaced.
+// Standard output under any name that opens its file is written into through its descriptor,
+// however the name is spelt: a file opened for appending keeps what it held, and nothing is
+// replaced. The file's own path counts too, so `-o log >> log` appends.
 TEST(AtomicFileStandardOutput, ItsNamesAreWrittenIntoNotReplaced) {
   TempDir dir;
   fs::create_symlink("/dev/stdout", dir / "out-link.wav");
+  fs::create_symlink("/proc/thread-self/fd/1", dir / "thread-link.wav");
   const Bytes data = {'n', 'e', 'w'};
   for (const std::string& name : std::vector<std::string>{
-           "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", (dir / "out-link.wav").string()}) {
+           "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/proc/thread-self/fd/1",
+           "/proc/self/fd/../fd/1", "/proc/" + std::to_string(getpid()) + "/fd/1",
+           (dir / "out-link.wav").string(), (dir / "thread-link.wav").string(),
+           (dir / "a.bin").string(), (dir / "." / "a.bin").string()}) {
     SCOPED_TRACE(name);
     WriteFile(dir / "a.bin", {'O', 'L', 'D'});
     std::fflush(stdout);
@@ -592,7 +597,17 @@ TEST(AtomicFileStandardOutput, ItsNamesAreWrittenIntoNotReplaced) {
     EXPECT_TRUE(result) << result.message();
     EXPECT_EQ(ReadFile(dir / "a.bin"), (Bytes{'O', 'L', 'D', 'n', 'e', 'w'}));
   }
-  EXPECT_EQ(Sorted(dir.Entries()), (std::vector<std::string>{"a.bin", "out-link.wav"}));
+  EXPECT_EQ(Sorted(dir.Entries()),
+            (std::vector<std::string>{"a.bin", "out-link.wav", "thread-link.wav"}));
+
+  // With standard output closed, its usual names give the descriptor's reason.
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  close(STDOUT_FILENO);
+  const gmxio::FileResult closed = AtomicFile::Write("/dev/stdout", data.data(), data.size());
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(closed.message(), "Bad file descriptor");
 }
 
 TEST(AtomicFileSignal, SigintDuringAWriteLeavesNoTemporaryFile) {
