@@ -7,18 +7,24 @@
 //   - the wall time of that batch with `--jobs 2` against `--jobs 1` (goal on two processors:
 //     at most 0.6);
 //   - the CPU time of `kestrune-cli analyze` on that batch against its render into WAV files on
-//     one job (goal: at most 3).
+//     one job (goal: at most 3);
+//   - the wall time of `kestrune-cli render` of 200 generated designs of every category into a
+//     folder on disk against the same into memory (tmpfs, /dev/shm), on one and on two jobs (goal:
+//     at most 1.3). The folder on disk is beside this program, or KESTRUNE_BENCH_DISK_DIR.
 // Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +210,109 @@ void BM_CliRenderTwoJobsVsOne(benchmark::State& state) {
   state.counters["cpu_ratio"] = twoCpu / oneCpu;
 }
 
+// Whether a folder is in memory (tmpfs or ramfs) rather than on a disk.
+bool InMemory(const fs::path& folder) {
+  struct statfs st {};
+  return ::statfs(folder.c_str(), &st) == 0 &&
+         (st.f_type == TMPFS_MAGIC || st.f_type == RAMFS_MAGIC);
+}
+
+// 200 generated designs of every category, in a folder on disk.
+class GeneratedBatch {
+ public:
+  explicit GeneratedBatch(const fs::path& under)
+      : dir_(under / ("kestrune-bench-gen-" + std::to_string(::getpid()))) {
+    const struct {
+      const char* category;
+      const char* count;
+    } parts[] = {{"pickup", "29"}, {"laser", "29"}, {"explosion", "29"}, {"powerup", "29"},
+                 {"hit", "28"},    {"jump", "28"},  {"blip", "28"}};
+    for (const auto& part : parts) {
+      if (Run({KESTRUNE_CLI, "generate", part.category, "--count", part.count, "--seed", "7",
+               "--outdir", (dir_ / "in").string(), "-q"}) != 0) {
+        return;
+      }
+    }
+    for (const auto& entry : fs::directory_iterator(dir_ / "in")) {
+      files_.push_back(entry.path().string());
+    }
+  }
+  ~GeneratedBatch() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::size_t Size() const { return files_.size(); }
+
+  std::vector<std::string> RenderCommand(const fs::path& outdir, const std::string& jobs) const {
+    std::vector<std::string> args = {KESTRUNE_CLI, "render",   "-q",           "--jobs",
+                                     jobs,         "--outdir", outdir.string()};
+    args.insert(args.end(), files_.begin(), files_.end());
+    return args;
+  }
+
+ private:
+  fs::path dir_;
+  std::vector<std::string> files_;
+};
+
+// The folder on disk for a batch's outputs: KESTRUNE_BENCH_DISK_DIR, else this program's folder.
+fs::path DiskFolder() {
+  if (const char* chosen = std::getenv("KESTRUNE_BENCH_DISK_DIR")) return chosen;
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+void BM_CliBatchOnDiskVsInMemory(benchmark::State& state) {
+  const fs::path disk = DiskFolder();
+  const fs::path memory = "/dev/shm";
+  if (InMemory(disk) || !fs::is_directory(memory) || !InMemory(memory)) {
+    state.SkipWithError("needs a folder on disk and /dev/shm in memory");
+    return;
+  }
+  const GeneratedBatch batch(disk);
+  if (batch.Size() != 200) {
+    state.SkipWithError("kestrune-cli generate failed");
+    return;
+  }
+  const std::string jobs = std::to_string(state.range(0));
+  const std::string name = "kestrune-bench-out-" + std::to_string(::getpid());
+  const fs::path onDisk = disk / name, inMemory = memory / name;
+  double diskSeconds = 0, memorySeconds = 0;
+  for (auto _ : state) {
+    for (const fs::path& out : {onDisk, inMemory}) {
+      // The last run's files are removed and that removal put on disk first, so that each run
+      // waits for its own files only.
+      fs::remove_all(out);
+      if (const int fd = ::open(out.parent_path().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+      }
+      const auto start = Clock::now();
+      if (Run(batch.RenderCommand(out, jobs)) != 0) {
+        state.SkipWithError("kestrune-cli render failed");
+        fs::remove_all(out);
+        return;
+      }
+      (out == onDisk ? diskSeconds : memorySeconds) += Seconds(Clock::now() - start);
+    }
+  }
+  fs::remove_all(onDisk);
+  fs::remove_all(inMemory);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["disk_ms"] = diskSeconds / n * 1e3;
+  state.counters["memory_ms"] = memorySeconds / n * 1e3;
+  state.counters["ratio"] = diskSeconds / memorySeconds;
+}
+
 }  // namespace
+
+BENCHMARK(BM_CliBatchOnDiskVsInMemory)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("jobs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 void BM_CliAnalyzeVsRender(benchmark::State& state) {
   const Batch batch;
