@@ -570,6 +570,47 @@ TEST_P(AtomicFileTest, SigkillBeforeTheRenameLeavesAFileTheNextWriteRemoves) {
   EXPECT_EQ(Sorted(dir_.Entries()), (std::vector<std::string>{"other.wav", "target.wav"}));
 }
 
+// A process killed outright while it finishes writes together leaves each target whole: the old
+// file or the new one, never a part. Before the sync no name is given; a temporary name left
+// behind goes with the next run's first write into the folder.
+TEST_P(AtomicFileTest, SigkillDuringWritesFinishedTogetherLeavesEachFileWhole) {
+  const Bytes old(10, 1), data(3000, 0x5A);
+  for (const char* killAt : {"sync file system", "fsync folder"}) {
+    SCOPED_TRACE(killAt);
+    const TempDir dir;
+    WriteFile(dir / "a.wav", old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordingCalls recording;
+      recording.killAt = killAt;
+      std::vector<AtomicFile::Pending> pending;
+      for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        pending.push_back(AtomicFile::Start((dir / name).string(), data.data(), data.size()));
+      }
+      std::vector<AtomicFile::Pending*> pointers;
+      for (AtomicFile::Pending& p : pending) pointers.push_back(&p);
+      AtomicFile::FinishAll(pointers);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const bool named = std::string(killAt) == "fsync folder";
+    EXPECT_EQ(ReadFile(dir / "a.wav"), named ? data : old);
+    for (const char* name : {"b.wav", "c.wav"}) {
+      EXPECT_EQ(fs::exists(dir / name), named) << name;
+      if (named) {
+        EXPECT_EQ(ReadFile(dir / name), data) << name;
+      }
+    }
+    ASSERT_TRUE(AtomicFile::Write((dir / "d.wav").string(), data.data(), data.size()));
+    EXPECT_EQ(Sorted(dir.Entries()),
+              named ? (std::vector<std::string>{"a.wav", "b.wav", "c.wav", "d.wav"})
+                    : (std::vector<std::string>{"a.wav", "d.wav"}));
+  }
+}
+
 // Standard output under any name that opens its file is written into through its descriptor,
 // however the name is spelt: a file opened for appending keeps what it held, and nothing is
 // replaced. The file's own path counts too, so `-o log >> log` appends.
