@@ -10,7 +10,9 @@
 //     one job (goal: at most 3);
 //   - the wall time of `kestrune-cli render` of 200 generated designs of every category into a
 //     folder on disk against the same into memory (tmpfs, /dev/shm), on one and on two jobs (goal:
-//     at most 1.3). The folder on disk is beside this program, or KESTRUNE_BENCH_DISK_DIR.
+//     at most 1.3). The folder on disk is beside this program, or KESTRUNE_BENCH_DISK_DIR;
+//   - the CPU time of that render into a folder that already holds 50,000 files against the
+//     same into an empty folder (the folder is read for leftovers once per run, not per file).
 // Run: build/bench/kestrune_bench --benchmark_filter=Cli --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
@@ -304,8 +306,37 @@ void BM_CliBatchOnDiskVsInMemory(benchmark::State& state) {
   state.counters["ratio"] = diskSeconds / memorySeconds;
 }
 
+void BM_CliBatchIntoCrowdedFolder(benchmark::State& state) {
+  const fs::path disk = DiskFolder();
+  const GeneratedBatch batch(disk);
+  if (batch.Size() != 200) {
+    state.SkipWithError("kestrune-cli generate failed");
+    return;
+  }
+  const std::string name = "kestrune-bench-crowd-" + std::to_string(::getpid());
+  const fs::path crowded = disk / name / "crowded", empty = disk / name / "empty";
+  fs::create_directories(crowded);
+  fs::create_directories(empty);
+  for (int i = 0; i < 50000; ++i) std::ofstream(crowded / ("other" + std::to_string(i) + ".txt"));
+  double crowdedCpu = 0, emptyCpu = 0;
+  for (auto _ : state) {
+    for (const fs::path& out : {crowded, empty}) {
+      if (Run(batch.RenderCommand(out, "1"), out == crowded ? &crowdedCpu : &emptyCpu) != 0) {
+        state.SkipWithError("kestrune-cli render failed");
+        break;
+      }
+    }
+  }
+  fs::remove_all(disk / name);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["crowded_cpu_ms"] = crowdedCpu / n * 1e3;
+  state.counters["empty_cpu_ms"] = emptyCpu / n * 1e3;
+  state.counters["cpu_ratio"] = crowdedCpu / emptyCpu;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CliBatchIntoCrowdedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_CliBatchOnDiskVsInMemory)
     ->Arg(1)
     ->Arg(2)
