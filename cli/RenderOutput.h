@@ -60,6 +60,10 @@ class RenderOutput {
   bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
              std::string& note, std::string& report, std::string& reason,
              gmxio::AtomicFile::Pending& pending) const;
+  // Start, which may throw std::bad_alloc.
+  bool StartFile(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
+                 std::string& note, std::string& report, std::string& reason,
+                 gmxio::AtomicFile::Pending& pending) const;
   // The outcome of a write as Write gives it, with the reason for a failure.
   static bool Finish(const gmxio::FileResult& written, const std::string& fileName,
                      std::string& reason);
