@@ -160,6 +160,15 @@ TEST_F(PipelineTest, TheSameDesignAndOptionsGiveTheSameBytesInEveryFormat) {
 // codec library that cannot be loaded), and the batch goes on with the next: at no limit does
 // the tool die of a signal or of an exception thrown through a library's callback.
 TEST_F(PipelineTest, RunningShortOfMemoryFailsOneFileNotTheProcess) {
+  // A sanitizer reserves terabytes of address space for itself: a program built with one cannot
+  // start under such a limit at all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "not under a sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "not under a sanitizer";
+#endif
+#endif
   PutDesign("big.gralmix", {{kSine, 440, 80}, {3, 660, 30}, {2, 220, 50}, {kSine, 880, 40}}, 10);
   PutDesign("small.gralmix", {{kSine, 440, 80}}, 0.05);
   for (const AudioFormat format :
