@@ -13,7 +13,9 @@ class MemoryHeadroom {
   // The reason a sound fails for want of memory.
   static constexpr const char* kReason = "not enough memory";
   // What the libraries take besides the sound's own buffers: filters, codec state, tables.
-  static constexpr std::size_t kLibraryBytes = 6u << 20;
+  // Measured under address-space limits from 12 to 84 MiB: with 3 or 6 MiB the Vorbis encoder
+  // still met a failed allocation in its set-up now and then; with 12 none did.
+  static constexpr std::size_t kLibraryBytes = 12u << 20;
 
   // Whether bytes could be allocated now.
   static bool Available(std::size_t bytes);

@@ -175,13 +175,14 @@ TEST_F(PipelineTest, RunningShortOfMemoryFailsOneFileNotTheProcess) {
        {AudioFormat::kFlac, AudioFormat::kVorbis, AudioFormat::kOpus, AudioFormat::kMp3}) {
     const std::string name = AudioEncoder::Name(format);
     bool shortOfMemory = false, wentOn = false;
-    for (int megabytes = 16; megabytes <= 64; megabytes += 4) {
-      SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MiB");
+    for (int megabytes = 16; megabytes <= 72; megabytes += 4) {
+      // One job, and two (each with a thread of its own and its own heap) in turn.
+      const std::string jobs = std::to_string(megabytes / 4 % 2 + 1);
+      SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MiB on " + jobs + " jobs");
       fs::remove_all(Path("o"));
       const Result r = Shell("prlimit --as=" + std::to_string(megabytes << 20) +
-                             " \"$CLI\" render -q big.gralmix small.gralmix --outdir o --jobs 1 "
-                             "--format " +
-                             name);
+                             " \"$CLI\" render -q big.gralmix small.gralmix --outdir o --jobs " +
+                             jobs + " --format " + name);
       EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.err;
       std::istringstream lines(r.err);
       for (std::string line; std::getline(lines, line);) {
