@@ -30,8 +30,9 @@ bool MainFrame::ExportInFormat() {
     wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
     box.ShowModal();
   };
-  if (settings.rate > 0 && !encoding::AudioEncoder::TakesRate(settings.format, settings.rate)) {
-    showError(Tr(texts::kMessageOpusRates));
+  const wxString refusal = ExportFormatDialog::RateRefusal(choice.GetFormatChoice(), settings.rate);
+  if (!refusal.empty()) {
+    showError(refusal);
     return false;
   }
   wxFileDialog dialog(this, Tr(texts::kExportFileTitle), wxEmptyString,

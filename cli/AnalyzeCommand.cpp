@@ -64,17 +64,25 @@ ordered_json AnalyzeCommand::ToJson(const std::string& file, const SoundMeasures
   return json;
 }
 
-int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
-  QualityChoice quality;
-  if (!ParseQuality(args, quality, usageError)) return kExitUsage;
-  LoudnessNormalizer normalizer;
-  if (!NormalizeOptions::Parse(args, normalizer, usageError)) return kExitUsage;
-  int resample = 0;
-  if (!NormalizeOptions::ReadResample(args, resample, usageError)) return kExitUsage;
+bool AnalyzeCommand::Check(const CommandLine& args, QualityChoice& quality,
+                           LoudnessNormalizer& normalizer, int& resample, std::string& usageError) {
+  if (!ParseQuality(args, quality, usageError) ||
+      !NormalizeOptions::Parse(args, normalizer, usageError) ||
+      !NormalizeOptions::ReadResample(args, resample, usageError)) {
+    return false;
+  }
   if (args.Inputs().empty()) {
     usageError = "analyze needs at least one design file";
-    return kExitUsage;
+    return false;
   }
+  return true;
+}
+
+int AnalyzeCommand::Run(const CommandLine& args, std::string& usageError) {
+  QualityChoice quality;
+  LoudnessNormalizer normalizer;
+  int resample = 0;
+  if (!Check(args, quality, normalizer, resample, usageError)) return kExitUsage;
 
   bool anyFailed = false;
   ordered_json json = ordered_json::array();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Cli.h"
+#include "encoding/LoudnessNormalizer.h"
 #include "encoding/SoundMeasures.h"
 
 namespace kestrune_cli {
@@ -13,6 +14,10 @@ namespace kestrune_cli {
 class AnalyzeCommand {
  public:
   static Subcommand Definition();
+  // Checks every argument, touching nothing on disk. False with a one-line reason.
+  static bool Check(const CommandLine& args, QualityChoice& quality,
+                    encoding::LoudnessNormalizer& normalizer, int& resample,
+                    std::string& usageError);
   static int Run(const CommandLine& args, std::string& usageError);
   // One design's figures as a JSON object; gainDb is written when normalized is set.
   static nlohmann::ordered_json ToJson(const std::string& file,

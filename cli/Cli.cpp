@@ -9,7 +9,12 @@
 #include <initializer_list>
 #include <iostream>
 
+#include "encoding/AudioEncoder.h"
+
 namespace kestrune_cli {
+
+using encoding::AudioEncoder;
+using encoding::AudioFormat;
 
 namespace {
 
@@ -81,7 +86,32 @@ int FinishStandardOutput(int status) {
 }
 
 void ReportFileError(const std::string& file, const std::string& reason) {
-  std::cerr << kProgramName << ": " << file << ": " << reason << '\n';
+  std::cerr << kProgramName << ": " << OneLine(file) << ": " << OneLine(reason) << '\n';
+}
+
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 bool MakeOutputFolder(const std::string& value, std::filesystem::path& folder) {
@@ -93,32 +123,67 @@ bool MakeOutputFolder(const std::string& value, std::filesystem::path& folder) {
   return false;
 }
 
-const char* UsageText() {
-  return "Usage:\n"
-         "  kestrune-cli render IN.gralmix -o OUT.wav [options]\n"
-         "  kestrune-cli render IN1.gralmix IN2.gralmix ... --outdir DIR [options]\n"
-         "  kestrune-cli analyze IN1.gralmix ... [options]\n"
-         "  kestrune-cli vary IN.gralmix --count N --outdir DIR [options]\n"
-         "  kestrune-cli generate CATEGORY --count N --outdir DIR [options]\n"
-         "  kestrune-cli play IN.gralmix [--ratio R] [options]\n"
-         "  kestrune-cli info IN.gralmix\n"
-         "  kestrune-cli --help\n"
-         "\n"
-         "render builds each design and writes it as a WAV, FLAC, Ogg Vorbis, Opus or MP3 file.\n"
-         "  -o, --output OUT.wav   the file to write (one input only); its extension (.wav,\n"
-         "                         .flac, .ogg, .opus, .mp3) chooses the format; another\n"
-         "                         extension needs --format\n"
-         "  --outdir DIR           write each input to DIR/NAME.wav, or NAME.<format> with\n"
-         "                         --format (DIR is created if missing)\n"
-         "  --format wav|flac|ogg|opus|mp3\n"
-         "                         the format, whatever the extension (default wav)\n"
-         "  --vbr-quality Q        0 (smallest) to 1 (best) for ogg, opus and mp3\n"
-         "  --channels 1|2         mono or stereo (default 2)\n"
-         "  --rate 11025|22050|44100\n"
-         "                         samples per second of the build (default 44100)\n"
-         "  --resample RATE        write the sound resampled to RATE Hz (8000 to 192000); Opus\n"
-         "                         takes 8000, 12000, 16000, 24000 or 48000 and is resampled\n"
-         "                         to 48000 Hz when no --resample is given\n"
+namespace {
+
+// "    NAME  TEXT" for every format, TEXT wrapped to 79 columns under its start.
+std::string RateLines() {
+  constexpr std::size_t kIndent = 27;
+  constexpr std::size_t kWidth = 79;
+  std::string lines;
+  for (const AudioFormat format : {AudioFormat::kWav, AudioFormat::kFlac, AudioFormat::kVorbis,
+                                   AudioFormat::kOpus, AudioFormat::kMp3}) {
+    std::string line = std::string(kIndent, ' ') + AudioEncoder::Name(format) + ": ";
+    const std::size_t start = line.size();
+    std::string word;
+    const std::string text = AudioEncoder::RatesText(format) + " ";
+    for (const char c : text) {
+      if (c != ' ') {
+        word += c;
+        continue;
+      }
+      if (line.size() + 1 + word.size() > kWidth && line.size() > start) {
+        lines += line + "\n";
+        line = std::string(start, ' ');
+      } else if (line.size() > start) {
+        line += ' ';
+      }
+      line += word;
+      word.clear();
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+std::string MakeUsageText() {
+  return std::string(
+             "Usage:\n"
+             "  kestrune-cli render IN.gralmix -o OUT.wav [options]\n"
+             "  kestrune-cli render IN1.gralmix IN2.gralmix ... --outdir DIR [options]\n"
+             "  kestrune-cli analyze IN1.gralmix ... [options]\n"
+             "  kestrune-cli vary IN.gralmix --count N --outdir DIR [options]\n"
+             "  kestrune-cli generate CATEGORY --count N --outdir DIR [options]\n"
+             "  kestrune-cli play IN.gralmix [--ratio R] [options]\n"
+             "  kestrune-cli info IN.gralmix\n"
+             "  kestrune-cli --help\n"
+             "\n"
+             "render builds each design and writes it as a WAV, FLAC, Ogg Vorbis, Opus or MP3 "
+             "file.\n"
+             "  -o, --output OUT.wav   the file to write (one input only); its extension (.wav,\n"
+             "                         .flac, .ogg, .opus, .mp3) chooses the format; another\n"
+             "                         extension needs --format\n"
+             "  --outdir DIR           write each input to DIR/NAME.wav, or NAME.<format> with\n"
+             "                         --format (DIR is created if missing)\n"
+             "  --format wav|flac|ogg|opus|mp3\n"
+             "                         the format, whatever the extension (default wav)\n"
+             "  --vbr-quality Q        0 (smallest) to 1 (best) for ogg, opus and mp3\n"
+             "  --channels 1|2         mono or stereo (default 2)\n"
+             "  --rate 11025|22050|44100\n"
+             "                         samples per second of the build (default 44100)\n"
+             "  --resample RATE        write the sound resampled to RATE Hz, which the format\n"
+             "                         must take:\n") +
+         RateLines() +
+         "                         Opus is resampled to 48000 Hz when no --resample is given\n"
          "  --bits 8|16            bits per sample (default 16)\n"
          "  --normalize-lufs L     scale the sound to an integrated loudness of L LUFS\n"
          "  --normalize-peak DB    scale the sound to a sample peak of DB dBFS\n"
@@ -167,6 +232,13 @@ const char* UsageText() {
          "\n"
          "Exit status: 0 done, 1 bad arguments, 2 a file could not be read, built or written,\n"
          "3 no audio output could play the sound.\n";
+}
+
+}  // namespace
+
+const std::string& UsageText() {
+  static const std::string text = MakeUsageText();
+  return text;
 }
 
 }  // namespace kestrune_cli

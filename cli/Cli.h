@@ -23,8 +23,11 @@ struct Subcommand {
   SubcommandRun run;
 };
 
-// Prints "kestrune-cli: FILE: REASON" on stderr.
+// Prints "kestrune-cli: FILE: REASON" on stderr, both as OneLine gives them.
 void ReportFileError(const std::string& file, const std::string& reason);
+// The text with each control character written as an escape (\n, \t, \r, else \xHH) and each
+// backslash doubled, so that a file name holding a line break keeps its report on one line.
+std::string OneLine(const std::string& text);
 
 // The --outdir folder as a path, created when missing. False, with the folder and the reason on
 // stderr, when it cannot be made.
@@ -56,6 +59,6 @@ bool PrintToStandardOutput(const std::string& text);
 int FinishStandardOutput(int status);
 
 // The usage text shown by --help and after bad arguments.
-const char* UsageText();
+const std::string& UsageText();
 
 }  // namespace kestrune_cli

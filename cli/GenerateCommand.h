@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Cli.h"
+#include "NumberedDesigns.h"
+#include "document/SoundGenerator.h"
 
 namespace kestrune_cli {
 
@@ -11,6 +13,10 @@ namespace kestrune_cli {
 class GenerateCommand {
  public:
   static Subcommand Definition();
+  // Checks every argument, touching nothing on disk: the category and the designs' options.
+  // False with a one-line reason.
+  static bool Check(const CommandLine& args, gmxio::SoundCategory& category,
+                    NumberedDesigns& designs, std::string& usageError);
   static int Run(const CommandLine& args, std::string& usageError);
 };
 

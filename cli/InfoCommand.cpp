@@ -1,7 +1,9 @@
 #include "InfoCommand.h"
 
+#include <cstdint>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "DesignFile.h"
 #include "JsonPrinter.h"
@@ -30,7 +32,11 @@ Subcommand InfoCommand::Definition() {
   return {"info", {}, &InfoCommand::Run};
 }
 
-std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSound& sound) {
+std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSound& read) {
+  // Writing the design applies the document's limits to it, as a build does.
+  gmxio::GralmixSound sound = read;
+  std::vector<std::uint8_t> bytes;
+  sound.Write(bytes);
   ordered_json layers = ordered_json::array();
   for (int l = 0; l < gmxio::GralmixSound::kLayerCount; ++l) {
     const gmxio::SoundLayer& layer = sound.layers[l];
@@ -47,17 +53,22 @@ std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSou
                       {"volume", Oscillator(layer.volume)}});
   }
   return JsonPrinter::Print({{"file", file},
-                             {"version", sound.version},
+                             {"version", static_cast<std::uint32_t>(sound.version)},
                              {"sampleCount", sound.sampleCount},
                              {"seconds", sound.LengthSeconds()},
                              {"layers", layers}});
 }
 
-int InfoCommand::Run(const CommandLine& args, std::string& usageError) {
+bool InfoCommand::Check(const CommandLine& args, std::string& usageError) {
   if (args.Inputs().size() != 1) {
     usageError = "info takes exactly one design file";
-    return kExitUsage;
+    return false;
   }
+  return true;
+}
+
+int InfoCommand::Run(const CommandLine& args, std::string& usageError) {
+  if (!Check(args, usageError)) return kExitUsage;
   const std::string& input = args.Inputs().front();
   gmxio::GralmixSound sound;
   std::string reason;

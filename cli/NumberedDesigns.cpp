@@ -96,8 +96,10 @@ int NumberedDesigns::Write(const std::string& stem, const std::string& label,
       ReportFileError(label, reason);
       anyFailed = true;
     } else if (!quiet_) {
-      std::cerr << label << " -> " << designOut;
-      if (render_) std::cerr << " -> " << soundOut << (note.empty() ? "" : " (" + note + ")");
+      std::cerr << OneLine(label) << " -> " << OneLine(designOut);
+      if (render_) {
+        std::cerr << " -> " << OneLine(soundOut) << (note.empty() ? "" : " (" + note + ")");
+      }
       std::cerr << '\n';
     }
   }

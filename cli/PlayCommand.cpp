@@ -36,20 +36,27 @@ Subcommand PlayCommand::Definition() {
   return command;
 }
 
-int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
-  QualityChoice quality;
-  double ratio = 1.0;
+bool PlayCommand::Check(const CommandLine& args, QualityChoice& quality, double& ratio,
+                        std::string& usageError) {
+  ratio = 1.0;
   // The ratio is checked before anything is built or any device touched.
   if (!ParseQuality(args, quality, usageError) ||
       !NumberOption::Read(args, "--ratio", kMinRatio, kMaxRatio, ratio, usageError)) {
-    return kExitUsage;
+    return false;
   }
   const auto& inputs = args.Inputs();
   if (inputs.size() != 1) {
     usageError = inputs.empty() ? "play needs a design file" : "play takes a single design file";
-    return kExitUsage;
+    return false;
   }
-  const std::string& input = inputs.front();
+  return true;
+}
+
+int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
+  QualityChoice quality;
+  double ratio = 1.0;
+  if (!Check(args, quality, ratio, usageError)) return kExitUsage;
+  const std::string& input = args.Inputs().front();
 
   gmxio::GralmixSound sound;
   std::string reason;
@@ -63,13 +70,14 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
     ReportFileError(input, DesignFile::BuildFailure(sound));
     return kExitFileError;
   }
-  if (!args.Has("--quiet")) std::cerr << input << ": playing " << Describe(sound, ratio) << "\n";
+  if (!args.Has("--quiet"))
+    std::cerr << OneLine(input) << ": playing " << Describe(sound, ratio) << "\n";
 
   sound.Play(ratio);
   if (!gmxio::GralmixSound::IsPlaying()) {
     const std::string why = gmxio::GralmixSound::AudioFailure();
-    std::cerr << kProgramName << ": " << input << ": nothing was played: "
-              << (why.empty() ? "no audio output could be opened for it" : why) << "\n";
+    ReportFileError(input, "nothing was played: " +
+                               (why.empty() ? "no audio output could be opened for it" : why));
     return kExitPlayError;
   }
 

@@ -11,6 +11,9 @@ namespace kestrune_cli {
 class PlayCommand {
  public:
   static Subcommand Definition();
+  // Checks every argument, touching nothing on disk and no device. False with a one-line reason.
+  static bool Check(const CommandLine& args, QualityChoice& quality, double& ratio,
+                    std::string& usageError);
   static int Run(const CommandLine& args, std::string& usageError);
 };
 

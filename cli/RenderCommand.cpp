@@ -364,7 +364,8 @@ int RenderCommand::Run(const CommandLine& args, std::string& usageError) {
       ReportFileError(task.input, task.reason);
       anyFailed = true;
     } else if (!plan.quiet) {
-      std::cerr << task.input << " -> " << task.out << " (" << task.report << ")\n";
+      std::cerr << OneLine(task.input) << " -> " << OneLine(task.out) << " (" << task.report
+                << ")\n";
     }
   }
   return anyFailed ? kExitFileError : kExitOk;

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "NormalizeOptions.h"
 #include "NumberOption.h"
 #include "document/AtomicFile.h"
+#include "encoding/MemoryHeadroom.h"
 #include "encoding/OutputSound.h"
 
 namespace kestrune_cli {
@@ -16,9 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string OpusRefusal(int rate) {
-  return "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz, not --resample " +
-         std::to_string(rate);
+std::string RateRefusal(AudioFormat format, int rate) {
+  const bool listed = !AudioEncoder::Rates(format).only.empty();
+  return std::string(AudioEncoder::Title(format)) + (listed ? " takes only " : " takes ") +
+         AudioEncoder::RatesText(format) + ", not --resample " + std::to_string(rate);
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ bool RenderOutput::Parse(const CommandLine& args, const QualityChoice& quality,
   }
   if (!NormalizeOptions::ReadResample(args, export_.rate, usageError)) return false;
   if (formatGiven_ && export_.rate > 0 && !AudioEncoder::TakesRate(format_, export_.rate)) {
-    usageError = OpusRefusal(export_.rate);
+    usageError = RateRefusal(format_, export_.rate);
     return false;
   }
   if (!NumberOption::Read(args, "--vbr-quality", 0, 1, export_.vbrQuality, usageError))
@@ -75,7 +78,7 @@ bool RenderOutput::FormatOfFile(const std::string& fileName, AudioFormat& format
 
 bool RenderOutput::Suits(AudioFormat format, std::string& usageError) const {
   if (export_.rate > 0 && !AudioEncoder::TakesRate(format, export_.rate)) {
-    usageError = OpusRefusal(export_.rate);
+    usageError = RateRefusal(format, export_.rate);
     return false;
   }
   if (export_.vbrQuality >= 0 && !AudioEncoder::IsLossy(format)) {
@@ -105,6 +108,19 @@ bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
 bool RenderOutput::Start(gmxio::GralmixSound& sound, AudioFormat format,
                          const std::string& fileName, std::string& note, std::string& report,
                          std::string& reason, gmxio::AtomicFile::Pending& pending) const {
+  // Memory that runs short fails this file alone; a batch goes on with the next.
+  try {
+    return StartFile(sound, format, fileName, note, report, reason, pending);
+  } catch (const std::bad_alloc&) {
+    pending = gmxio::AtomicFile::Pending();
+    reason = encoding::MemoryHeadroom::kReason;
+    return false;
+  }
+}
+
+bool RenderOutput::StartFile(gmxio::GralmixSound& sound, AudioFormat format,
+                             const std::string& fileName, std::string& note, std::string& report,
+                             std::string& reason, gmxio::AtomicFile::Pending& pending) const {
   report.clear();
   encoding::OutputSound out;
   out.TakeFrom(sound);

@@ -64,6 +64,10 @@ class RenderOutput {
   bool Start(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
              std::string& note, std::string& report, std::string& reason,
              gmxio::AtomicFile::Pending& pending) const;
+  // Start, which may throw std::bad_alloc.
+  bool StartFile(gmxio::GralmixSound& sound, AudioFormat format, const std::string& fileName,
+                 std::string& note, std::string& report, std::string& reason,
+                 gmxio::AtomicFile::Pending& pending) const;
 
   AudioFormat format_ = AudioFormat::kWav;
   bool formatGiven_ = false;

@@ -4,7 +4,6 @@
 
 #include "DesignFile.h"
 #include "NumberOption.h"
-#include "NumberedDesigns.h"
 #include "document/DesignVariation.h"
 #include "document/GralmixSound.h"
 
@@ -16,17 +15,21 @@ Subcommand VaryCommand::Definition() {
   return command;
 }
 
-int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
-  double amount = gmxio::DesignVariation::kDefaultAmount;
-  NumberedDesigns designs;
+bool VaryCommand::Check(const CommandLine& args, double& amount, NumberedDesigns& designs,
+                        std::string& usageError) {
+  amount = gmxio::DesignVariation::kDefaultAmount;
   if (args.Inputs().size() != 1) {
     usageError = "vary takes exactly one design file";
-    return kExitUsage;
+    return false;
   }
-  if (!designs.Parse(args, "vary", usageError) ||
-      !NumberOption::Read(args, "--amount", 0, 1, amount, usageError)) {
-    return kExitUsage;
-  }
+  return designs.Parse(args, "vary", usageError) &&
+         NumberOption::Read(args, "--amount", 0, 1, amount, usageError);
+}
+
+int VaryCommand::Run(const CommandLine& args, std::string& usageError) {
+  double amount = 0;
+  NumberedDesigns designs;
+  if (!Check(args, amount, designs, usageError)) return kExitUsage;
 
   const std::string& input = args.Inputs().front();
   gmxio::GralmixSound original;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Cli.h"
+#include "NumberedDesigns.h"
 
 namespace kestrune_cli {
 
@@ -11,6 +12,9 @@ namespace kestrune_cli {
 class VaryCommand {
  public:
   static Subcommand Definition();
+  // Checks every argument, touching nothing on disk. False with a one-line reason.
+  static bool Check(const CommandLine& args, double& amount, NumberedDesigns& designs,
+                    std::string& usageError);
   static int Run(const CommandLine& args, std::string& usageError);
 };
 

@@ -29,7 +29,7 @@ std::vector<Subcommand> Subcommands() {
 }
 
 int UsageError(const std::string& reason) {
-  std::cerr << kProgramName << ": " << reason << "\n\n" << UsageText();
+  std::cerr << kProgramName << ": " << OneLine(reason) << "\n\n" << UsageText();
   return kExitUsage;
 }
 

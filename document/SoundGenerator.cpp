@@ -28,7 +28,9 @@ struct Recipe {
   Range lengthMs;
   Range layers;
   Waves mainWaves;
-  Range frequency;  // the first layer's main oscillator
+  // The first layer's main oscillator: for noise layers its frequency, for tonal layers the
+  // pitch the sound starts at (the oscillator's frequency is the middle of the ramp).
+  Range frequency;
   // A layer after the first: true draws its own frequency from the range (noise layers), false
   // plays the first layer's frequency at an interval above or below (tonal layers).
   bool independentLayers;
@@ -36,6 +38,8 @@ struct Recipe {
   // makes the pitch fall; reversed it rises. No wave means no ramp.
   Waves rampWaves;
   bool rampReversed;
+  // How far the pitch moves from start to end: for noise layers the FM volume (tenths of a
+  // percent), for tonal ones in whole semitones.
   Range rampVolume;
   // The envelope: rises to 100 % in the attack, moves to the sustain level by the end of the
   // hold (a share of the length in percent), then falls to 0 at the end of the sound.
@@ -60,7 +64,7 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      false,
      {noise::WaveRectangle},
      true,
-     {40, 120},
+     {3, 7},
      {0, 5},
      {40, 70},
      {60, 100},
@@ -78,7 +82,7 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      false,
      {noise::WaveSaw},
      false,
-     {120, 300},
+     {16, 30},
      {0, 10},
      {10, 50},
      {50, 100},
@@ -114,7 +118,7 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      false,
      {noise::WaveSaw8, noise::WaveSaw},
      true,
-     {80, 200},
+     {13, 24},
      {0, 10},
      {50, 80},
      {60, 100},
@@ -150,7 +154,7 @@ constexpr std::array<Recipe, SoundGenerator::kCategoryCount> kRecipes = {{
      false,
      {noise::WaveSaw},
      true,
-     {80, 200},
+     {13, 24},
      {0, 10},
      {40, 80},
      {60, 100},
@@ -200,6 +204,24 @@ double Tenths(int tenths) {
   return tenths / 10.0;
 }
 
+// 2^(k/24) in ten-thousandths: the ratio of k quarter tones, up to 30.
+constexpr std::array<int, 31> kQuarterTones = {
+    10000, 10293, 10595, 10905, 11225, 11554, 11892, 12241, 12599, 12968, 13348,
+    13740, 14142, 14557, 14983, 15422, 15874, 16339, 16818, 17311, 17818, 18340,
+    18877, 19431, 20000, 20586, 21189, 21810, 22449, 23107, 23784};
+
+// An FM oscillator at full scale moves the pitch by 12800 / 3072 octaves (the engine's pitch
+// table has 3072 FM units to the octave) each way, so at a volume of v percent the pitch spans
+// v semitones from one extreme to the other.
+constexpr int kFmVolumePerSemitone = 10;  // tenths of a percent
+
+// The frequency (tenths of a hertz) of a ramp's middle that starts at start and moves by
+// semitones, up when rising.
+int RampMiddle(int start, int semitones, bool rising) {
+  const int ratio = kQuarterTones[static_cast<std::size_t>(semitones)];
+  return rising ? (start * ratio + 5000) / 10000 : (start * 10000 + ratio / 2) / ratio;
+}
+
 }  // namespace
 
 const char* SoundGenerator::Name(SoundCategory category) {
@@ -239,14 +261,21 @@ void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
   // One ramp for the whole sound: one FM cycle lasts at least the sound (its frequency in tenths
   // of a hertz rounded down), so the pitch moves one way from start to end.
   SoundOscillator ramp;
+  int rampSemitones = 0;
   if (recipe.rampWaves[0] != 0) {
     ramp.type = Pick(random_, recipe.rampWaves);
     ramp.reverse = recipe.rampReversed;
     ramp.frequency = Tenths(std::max(1, Limits::kSampleCountRate * 10 / fresh.sampleCount));
-    ramp.volume = Tenths(Draw(random_, recipe.rampVolume));
+    const int drawn = Draw(random_, recipe.rampVolume);
+    rampSemitones = recipe.independentLayers ? 0 : drawn;
+    ramp.volume = Tenths(recipe.independentLayers ? drawn : drawn * kFmVolumePerSemitone);
     ramp.offset = 0.0;
   }
-  const int firstFrequency = Draw(random_, recipe.frequency);
+  // A tone starts at the drawn pitch: its oscillator sits in the middle of the ramp.
+  const int start = Draw(random_, recipe.frequency);
+  const int firstFrequency = recipe.independentLayers || ramp.type == 0
+                                 ? start
+                                 : RampMiddle(start, rampSemitones, recipe.rampReversed);
   const int firstVolume = Draw(random_, recipe.mainVolume);
 
   for (int l = 0; l < layerCount; ++l) {

@@ -1,6 +1,9 @@
 #include "encoding/SoundExport.h"
 
+#include <new>
+
 #include "document/AtomicFile.h"
+#include "encoding/MemoryHeadroom.h"
 #include "encoding/Resampler.h"
 #include "encoding/SoundMeasures.h"
 
@@ -8,10 +11,31 @@ namespace encoding {
 
 bool SoundExport::Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
                           std::string& reason) const {
+  try {
+    return PrepareSound(sound, encoded, note, reason);
+  } catch (const std::bad_alloc&) {
+    encoded.clear();
+    reason = MemoryHeadroom::kReason;
+    return false;
+  }
+}
+
+bool SoundExport::PrepareSound(OutputSound& sound, std::vector<std::uint8_t>& encoded,
+                               std::string& note, std::string& reason) const {
   encoded.clear();
   note.clear();
   const int built = sound.Rate();
   const int target = AudioEncoder::RateFor(format, rate > 0 ? rate : built);
+  // libsoxr and libebur128 get the room they need first: the sound in doubles, before and after
+  // the new rate, twice (the resampler's copies and libsoxr's own buffers), and their state.
+  const std::size_t samples = sound.Samples();
+  const std::size_t doubles = samples + samples * static_cast<std::size_t>(target) /
+                                            static_cast<std::size_t>(built > 0 ? built : 1);
+  if ((target != built || normalizer.Active()) &&
+      !MemoryHeadroom::Available(2 * doubles * sizeof(double) + MemoryHeadroom::kLibraryBytes)) {
+    reason = MemoryHeadroom::kReason;
+    return false;
+  }
   if (target != built && !Resampler::Convert(sound, target, reason)) return false;
   if (rate == 0 && target != built) {
     note = "resampled from " + std::to_string(built) + " Hz for Opus";
@@ -35,7 +59,12 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
     return false;
   }
   OutputSound sound;
-  sound.CopyFrom(built);
+  try {
+    sound.CopyFrom(built);
+  } catch (const std::bad_alloc&) {
+    reason = MemoryHeadroom::kReason;
+    return false;
+  }
   std::vector<std::uint8_t> encoded;
   std::string note;
   if (!Prepare(sound, encoded, note, reason)) return false;

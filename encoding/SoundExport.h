@@ -28,7 +28,8 @@ class SoundExport {
 
   // Resamples, normalizes and encodes the sound in place. encoded gets the file's bytes for the
   // encoded formats (a WAV file is the sound's image); note a remark for a report (the
-  // resampling for Opus, the gain, or why it was limited). False with a reason.
+  // resampling for Opus, the gain, or why it was limited). False with a reason
+  // (MemoryHeadroom::kReason when memory runs short).
   bool Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
                std::string& reason) const;
 
@@ -46,6 +47,11 @@ class SoundExport {
   // for a document without a built sound), and stays a success when the encoding failed.
   bool WriteFile(const gmxio::GralmixSound& built, const std::string& fileName, std::string& reason,
                  gmxio::FileResult& error) const;
+
+ private:
+  // Prepare, which may throw std::bad_alloc from our own allocations.
+  bool PrepareSound(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
+                    std::string& reason) const;
 };
 
 }  // namespace encoding

@@ -107,9 +107,11 @@ const BilingualText kExportLoudness = {{L"Loudness (LUFS) ", L"ラウドネス(L
 const BilingualText kExportFileTitle = {{L"Export sound", L"音声ファイルを出力"}};
 const BilingualText kMessageExportFailure = {
     {L"Failed to export the sound.", L"音声ファイルの出力に失敗しました。"}};
-const BilingualText kMessageOpusRates = {
-    {L"Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz.",
-     L"Opusで出力できるのは8000, 12000, 16000, 24000, 48000 Hzだけです。"}};
+// A format's name, then the rates it takes, joined by kRateListSeparator and kRateListLast.
+const BilingualText kMessageFormatRates = {
+    {L"%s takes only %s Hz.", L"%sで出力できるのは%s Hzだけです。"}};
+const BilingualText kRateListSeparator = {{L", ", L", "}};
+const BilingualText kRateListLast = {{L" or ", L", "}};
 
 const wchar_t* const kChannelNames[2][2] = {{L"Monoral", L"Stereo"}, {L"モノラル", L"ステレオ"}};
 

@@ -99,7 +99,9 @@ extern const BilingualText kExportRateAsBuilt;  // first rate entry: the build's
 extern const BilingualText kExportLoudness;     // check box before the LUFS field
 extern const BilingualText kExportFileTitle;
 extern const BilingualText kMessageExportFailure;  // followed by the encoder's reason
-extern const BilingualText kMessageOpusRates;
+extern const BilingualText kMessageFormatRates;
+extern const BilingualText kRateListSeparator;
+extern const BilingualText kRateListLast;
 
 // Channel names, [language][0 mono / 1 stereo].
 extern const wchar_t* const kChannelNames[2][2];

@@ -8,6 +8,8 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <vector>
+
 #include "ui/TextTables.h"
 
 wxBEGIN_EVENT_TABLE(ExportFormatDialog, wxDialog)
@@ -95,6 +97,25 @@ encoding::SoundExport ExportFormatDialog::GetSettings() const {
                      loudnessCheck->GetValue(), loudnessField->GetValue());
 }
 
+wxString ExportFormatDialog::RateRefusal(int formatChoice, int rate) {
+  if (formatChoice < 0 || formatChoice >= texts::kExportFormatCount) formatChoice = 0;
+  const encoding::AudioFormat format = kFormats[formatChoice];
+  if (rate <= 0 || encoding::AudioEncoder::TakesRate(format, rate)) return wxString();
+  std::vector<int> taken;
+  for (const int offered : kRates) {
+    if (encoding::AudioEncoder::TakesRate(format, offered)) taken.push_back(offered);
+  }
+  wxString list;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    if (i > 0) {
+      list += texts::Tr(i + 1 == taken.size() ? texts::kRateListLast : texts::kRateListSeparator);
+    }
+    list += wxString::Format("%d", taken[i]);
+  }
+  return wxString::Format(texts::Tr(texts::kMessageFormatRates),
+                          texts::kExportFormatNames[formatChoice], list);
+}
+
 int ExportFormatDialog::GetFormatChoice() const {
   const int choice = formatSelector->GetSelection();
   return choice >= 0 && choice < texts::kExportFormatCount ? choice : 0;
@@ -102,10 +123,10 @@ int ExportFormatDialog::GetFormatChoice() const {
 
 void ExportFormatDialog::OnOk(wxCommandEvent&) {
   const encoding::SoundExport settings = GetSettings();
-  // A rate Opus cannot take is refused here rather than changed behind the user's back.
-  if (settings.rate > 0 && !encoding::AudioEncoder::TakesRate(settings.format, settings.rate)) {
-    wxMessageDialog box(this, texts::Tr(texts::kMessageOpusRates), texts::Tr(texts::kCaptionError),
-                        wxOK | wxICON_INFORMATION);
+  // A rate the format cannot take is refused here rather than changed behind the user's back.
+  const wxString refusal = RateRefusal(GetFormatChoice(), settings.rate);
+  if (!refusal.empty()) {
+    wxMessageDialog box(this, refusal, texts::Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
     box.ShowModal();
     return;
   }

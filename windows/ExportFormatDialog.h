@@ -28,6 +28,9 @@ class ExportFormatDialog : public wxDialog {
   // MP3), rate entry (0 as built, then kRates), and the loudness target when normalize is set.
   static encoding::SoundExport SettingsFor(int formatChoice, int rateChoice, bool normalize,
                                            double lufs);
+  // Why the format entry cannot be written at rate (0: as built, which every format can), in
+  // the user's language with the offered rates it takes; empty when it can.
+  static wxString RateRefusal(int formatChoice, int rate);
   // The settings chosen in the dialog.
   encoding::SoundExport GetSettings() const;
   // The chosen format's entry in the text tables' format lists.

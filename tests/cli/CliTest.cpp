@@ -361,6 +361,77 @@ TEST_F(CliTest, InfoPrintsTheDesignAsJson) {
   EXPECT_EQ(bad.err, "kestrune-cli: bad.gralmix: a count or type out of range\n");
 }
 
+// info shows what every build makes of a design: a count past 10 s is 10 s (render builds
+// 10 s of it), oscillator values past the editor's ranges are held to them, and the version is
+// the file's unsigned number.
+TEST_F(CliTest, InfoShowsTheDesignWithTheLimitsEveryBuildApplies) {
+  const auto varint = [](Bytes& b, std::uint32_t v) {
+    for (; v >= 0x80; v >>= 7) b.push_back(static_cast<std::uint8_t>(v | 0x80));
+    b.push_back(static_cast<std::uint8_t>(v));
+  };
+  const auto design = [&](std::uint32_t version, std::uint32_t count) {
+    Bytes b = {'G', 'R', 'A', 'L', 'M', 'I', 'X', '-'};
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(version >> (8 * i)));
+    varint(b, count);
+    b.insert(b.end(), {0x01, 0x10, 0x01, 0x00});  // one layer: a main sine
+    varint(b, 500000);                            // 50000 Hz
+    varint(b, 3000);                              // 300 %
+    varint(b, 2000);                              // 200 %
+    return b;
+  };
+  const struct {
+    std::uint32_t version, count;
+    const char* version_;
+    const char* count_;
+    const char* seconds;
+  } cases[] = {
+      {0xFFFFFFFFu, 0xFFFFFFFFu, "4294967295", "441000", "10"},
+      {20120418, 460000, "20120418", "441000", "10"},
+      {20120418, 0x80000000u, "20120418", "441000", "10"},
+      {0x80000000u, 441000, "2147483648", "441000", "10"},
+      {20120418, 441001, "20120418", "441000", "10"},
+      {20120418, 440999, "20120418", "440999", "9.99997"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count_);
+    Put("odd.gralmix", design(c.version, c.count));
+    const Result r = Run({"info", "odd.gralmix"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(JsonChecker(r.out).Valid()) << r.out;
+    for (const std::string& part : {std::string("\"version\": ") + c.version_ + ",\n",
+                                    std::string("\"sampleCount\": ") + c.count_ + ",\n",
+                                    std::string("\"seconds\": ") + c.seconds}) {
+      EXPECT_NE(r.out.find(part), std::string::npos) << part << r.out;
+    }
+    EXPECT_NE(r.out.find("\"frequency\": 44100, \"volume\": 200, \"offset\": 100 }"),
+              std::string::npos)
+        << r.out;
+  }
+  // render builds the same 10 s.
+  Put("long.gralmix", design(20120418, 0xFFFFFFFFu));
+  ASSERT_EQ(Run({"render", "-q", "long.gralmix", "-o", "long.wav", "--channels", "1"}).status, 0);
+  EXPECT_EQ(Slurp(Path("long.wav")).size(), 46u + 441000u * 2u);
+}
+
+// A file name holding a line break or another control character keeps its report on one line.
+TEST_F(CliTest, ReportLinesEscapeControlCharactersInNames) {
+  Put("two\nlines.gralmix", kTone);
+  const Result ok = Run({"render", "two\nlines.gralmix", "--outdir", "o"});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(Lines(ok.err).size(), 1u) << ok.err;
+  EXPECT_EQ(ok.err.rfind("two\\nlines.gralmix -> o/two\\nlines.wav (", 0), 0u) << ok.err;
+  EXPECT_TRUE(fs::exists(Path("o/two\nlines.wav")));
+
+  const Result missing = Run({"render", "no\nsuch\t\x01\\.gralmix", "-o", "x.wav"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "kestrune-cli: no\\nsuch\\t\\x01\\\\.gralmix: cannot read the file (No such file or "
+            "directory)\n");
+  const Result varied = Run({"vary", "two\nlines.gralmix", "--count", "1", "--outdir", "v"});
+  EXPECT_EQ(varied.status, 0);
+  EXPECT_EQ(Lines(varied.err).size(), 1u) << varied.err;
+}
+
 TEST_F(CliTest, EveryExampleDesignRendersToASound) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(KESTRUNE_EXAMPLES)) {

@@ -11,6 +11,7 @@
 
 #include "document/GralmixSound.h"
 #include "document/SoundGenerator.h"
+#include "engine/NoiseDesign.h"
 
 namespace {
 
@@ -128,6 +129,148 @@ TEST(SoundGeneratorTest, EveryCategorySoundsLikeItsNameOverManySeeds) {
   }
 }
 
+// One cycle of a tone: its middle (seconds) and its frequency (Hz).
+struct Cycle {
+  double at;
+  double hz;
+};
+
+// The cycles of a tone between its rising zero crossings (each wave a tonal category plays
+// crosses zero upwards once per cycle; zero samples keep the last sign), each crossing placed
+// between its two samples by linear interpolation. Only cycles louder than a fiftieth of the
+// peak count.
+std::vector<Cycle> Cycles(const std::vector<double>& x) {
+  double peak = 0;
+  for (const double v : x) peak = std::max(peak, std::fabs(v));
+  std::vector<double> crossings;  // in frames
+  std::size_t lastNegative = 0;
+  bool negative = false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (x[i] < 0) {
+      negative = true;
+      lastNegative = i;
+    } else if (x[i] > 0 && negative) {
+      negative = false;
+      const double a = x[lastNegative], b = x[i];
+      crossings.push_back(i == lastNegative + 1 ? lastNegative + -a / (b - a)
+                                                : (lastNegative + i) / 2.0);
+    }
+  }
+  std::vector<Cycle> cycles;
+  for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+    double loudest = 0;
+    const auto begin = static_cast<std::size_t>(crossings[k]);
+    const auto end = static_cast<std::size_t>(crossings[k + 1]) + 1;
+    for (std::size_t i = begin; i < end && i < x.size(); ++i) {
+      loudest = std::max(loudest, std::fabs(x[i]));
+    }
+    if (loudest < peak / 50) continue;
+    cycles.push_back({(crossings[k] + crossings[k + 1]) / 2 / 44100.0,
+                      44100.0 / (crossings[k + 1] - crossings[k])});
+  }
+  return cycles;
+}
+
+// The pitch (log2 Hz) of the cycles between two times: their count over their whole length, so
+// that a crossing placed a sample early or late matters once, not once per cycle.
+double PitchBetween(const std::vector<Cycle>& cycles, double from, double to) {
+  double count = 0, seconds = 0;
+  for (const Cycle& c : cycles) {
+    if (c.at < from || c.at > to) continue;
+    count += 1;
+    seconds += 1 / c.hz;
+  }
+  return std::log2(count / seconds);
+}
+
+// A straight line through the pitches (log2 Hz) of the cycles against time, fitted twice: the
+// second time without the cycles more than a tenth of an octave off the first line.
+struct Line {
+  double at0 = 0, slope = 0;
+};
+Line PitchLine(const std::vector<Cycle>& cycles) {
+  Line line;
+  for (int pass = 0; pass < 2; ++pass) {
+    double n = 0, st = 0, sp = 0, stt = 0, stp = 0;
+    for (const Cycle& c : cycles) {
+      const double p = std::log2(c.hz);
+      if (pass == 1 && std::fabs(p - (line.at0 + line.slope * c.at)) > 0.1) continue;
+      n += 1;
+      st += c.at;
+      sp += p;
+      stt += c.at * c.at;
+      stp += c.at * p;
+    }
+    line.slope = (n * stp - st * sp) / (n * stt - st * st);
+    line.at0 = (sp - line.slope * st) / n;
+  }
+  return line;
+}
+
+// The pitch of the first layer alone at the sound's start and end, in Hz: a saw ramp moves it
+// by equal steps of log pitch over time, so a line through its cycles is read at both ends; a
+// stepped ramp (a rectangle or a stepped saw) holds a note at each end, read over the first and
+// last tenth of the sound.
+struct Ramp {
+  double startHz, endHz;
+};
+Ramp FirstLayerRamp(const GralmixSound& design) {
+  GralmixSound alone = design;
+  for (int l = 1; l < GralmixSound::kLayerCount; ++l) alone.layerEnabled[l] = false;
+  const std::vector<Cycle> cycles = Cycles(Built(alone));
+  const double seconds = design.LengthSeconds();
+  if (design.layers[0].fm.type == noise::WaveSaw) {
+    const Line line = PitchLine(cycles);
+    return {std::exp2(line.at0), std::exp2(line.at0 + line.slope * seconds)};
+  }
+  return {std::exp2(PitchBetween(cycles, 0, seconds / 10)),
+          std::exp2(PitchBetween(cycles, seconds * 9 / 10, seconds))};
+}
+
+// What the README's table of categories promises for the tonal ones: where the first layer's
+// pitch starts, and how far it moves by the end (in octaves, up or down), over many seeds.
+TEST(SoundGeneratorTest, TonalCategoriesStartAndMoveAsTheirTableSays) {
+  const struct {
+    SoundCategory category;
+    double lowestHz, highestHz;
+    double leastOctaves, mostOctaves;  // negative: falling
+  } cases[] = {
+      {SoundCategory::Laser, 700, 2500, -2.5, -1.25},
+      {SoundCategory::Jump, 150, 500, 1, 2},
+      {SoundCategory::Powerup, 250, 700, 1, 2},
+      {SoundCategory::Pickup, 700, 1800, 3 / 12.0, 7 / 12.0},  // a minor third to a fifth
+  };
+  // Measuring from zero crossings over a few milliseconds: within 1.5 % and 0.03 octaves.
+  constexpr double kHz = 0.015, kOctaves = 0.03;
+  for (const auto& c : cases) {
+    const char* name = SoundGenerator::Name(c.category);
+    SoundGenerator generator(27);
+    double lowest = 1e9, highest = 0, least = 1e9, most = -1e9;
+    for (int i = 0; i < 80; ++i) {
+      GralmixSound design;
+      generator.Generate(c.category, design);
+      const Ramp ramp = FirstLayerRamp(design);
+      const double octaves = std::log2(ramp.endHz / ramp.startHz);
+      EXPECT_GE(ramp.startHz, c.lowestHz * (1 - kHz)) << name << " design " << i;
+      EXPECT_LE(ramp.startHz, c.highestHz * (1 + kHz)) << name << " design " << i;
+      EXPECT_GE(octaves, c.leastOctaves - kOctaves) << name << " design " << i;
+      EXPECT_LE(octaves, c.mostOctaves + kOctaves) << name << " design " << i;
+      lowest = std::min(lowest, ramp.startHz);
+      highest = std::max(highest, ramp.startHz);
+      least = std::min(least, octaves);
+      most = std::max(most, octaves);
+    }
+    // The draws cover most of each range.
+    const double width = c.highestHz - c.lowestHz, span = c.mostOctaves - c.leastOctaves;
+    EXPECT_LE(lowest, c.lowestHz + width / 4) << name;
+    EXPECT_GE(highest, c.highestHz - width / 4) << name;
+    EXPECT_LE(least, c.leastOctaves + span / 3) << name;
+    EXPECT_GE(most, c.mostOctaves - span / 3) << name;
+    std::printf("%s: starts %.0f to %.0f Hz, moves %.3f to %.3f octaves\n", name, lowest, highest,
+                least, most);
+  }
+}
+
 std::string Hex(GralmixSound design) {
   std::vector<std::uint8_t> bytes;
   design.Write(bytes);
@@ -146,27 +289,27 @@ TEST(SoundGeneratorTest, TheFirstDesignOfSeedOneStaysTheSame) {
     const char* bytes;
   } cases[] = {
       {SoundCategory::Pickup,
-       "4752414C4D49582D62033301A06E023C03036496015CA70100FE0700EF5C89070003011F4B003C03036496015C"
-       "A70100FB0100A68B01A8040003011F4B00"},
+       "4752414C4D49582D62033301A06E023C03036496015CA70100FE0700A66B89070003011F32003C03036496015C"
+       "A70100FB0100F9A001A8040003011F3200"},
       {SoundCategory::Laser,
-       "4752414C4D49582D62033301A06E033C030364830146BA0100020500957589070002001FC801007C0303648301"
-       "46BA01001F0300CA3A83040002001FC8010007008E04D903007C030364830146BA0100110200AAEA019F040002"
-       "001FC801000100DB01960300"},
+       "4752414C4D49582D62033301A06E033C030364830146BA0100020500893E89070002001FDC01007C0303648301"
+       "46BA01001F0300841F83040002001FDC010007008E04D903007C030364830146BA0100110200927C9F04000200"
+       "1FDC01000100DB01960300"},
       {SoundCategory::Explosion,
        "4752414C4D49582D62033301E4C603047C030964A20153FD0800F90800BA5FF2068B0402000723000400DD01DB"
        "04007C030164AA015CFD0800DB080091A201CE04F406020007050008008901BB03007C031164B50160E2080011"
        "0800877BB4048D03020007230004008702A205007C030264820163A40900F70400C685019505C7060200071A00"
        "0400F602C30300"},
       {SoundCategory::Powerup,
-       "4752414C4D49582D62033301FAFE01033C030364A0044CC10100020E00932389070002010D8501007C030364A0"
-       "044CC101001F0100C91183040002010D8501000700DB019503007C030364A0044CC10100110300A6469F040002"
-       "010D850100010058E30200"},
+       "4752414C4D49582D62033301FAFE01033C030364A0044CC10100020E008E3B89070002010DB401007C030364A0"
+       "044CC101001F0100C71D83040002010DB401000700DB019503007C030364A0044CC101001103009C769F040002"
+       "010DB40100010058E30200"},
       {SoundCategory::Hit,
        "4752414C4D49582D62033301823E033C0300641C46980100020800A3D00189078B0402003735003C030264175F"
        "9B0100DD0400B7EC018304A7010200374E003C03016418349B01002804009BE10197039E020200370500"},
       {SoundCategory::Jump,
-       "4752414C4D49582D62033301BD7F023C030564B7015CB60100FE0100EF1789070002011B8501003C030564B701"
-       "5CB60100FB0700E623A8040002011B850100"},
+       "4752414C4D49582D62033301BD7F023C030564B7015CB60100FE0100922889070002011BB401003C030564B701"
+       "5CB60100FB07009B3CA8040002011BB40100"},
       {SoundCategory::Blip,
        "4752414C4D49582D62033301BA22021C0303643D512400FB0100A57A8A06001C0303643D512400FC0A00B7B701"
        "F10300"},

@@ -70,15 +70,50 @@ TEST(ExportFormatDialog, OffersEveryFormatAndRateAndStartsAtWavAsBuiltWithoutLou
   }
 }
 
-TEST(ExportFormatDialog, OkWithARateOpusCannotTakeExplainsAndStaysOpen) {
-  auto* dialog = new ExportFormatDialog(nullptr);
-  dialog->formatSelector->SetSelection(3);  // Opus
-  dialog->rateSelector->SetSelection(8);    // 44100 Hz
-  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-  ok.SetEventObject(dialog);
-  // Ending a dialog that is not modal would assert: the refusal returns before that.
-  wxTEST_DIALOG(dialog->ProcessWindowEvent(ok), wxExpectModal<wxMessageDialog>(wxID_OK));
-  dialog->Destroy();
+TEST(ExportFormatDialog, ARateTheFormatCannotTakeIsExplainedWithTheOffersItTakes) {
+  const struct {
+    int format, rate;  // entries of the selectors
+    const wchar_t* english;
+    const wchar_t* japanese;
+  } cases[] = {
+      {3, 8, L"Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz.",
+       L"Opusで出力できるのは8000, 12000, 16000, 24000, 48000 Hzだけです。"},
+      {4, 11, L"MP3 takes only 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000 Hz.",
+       L"MP3で出力できるのは8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 "
+       L"Hzだけです。"},
+      {4, 13, L"MP3 takes only 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000 Hz.",
+       nullptr},
+      {4, 9, nullptr, nullptr},  // 48000 Hz
+      {3, 0, nullptr, nullptr},  // as built: resampled for Opus
+      {1, 13, nullptr, nullptr},
+      {0, 1, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.rate);
+    const int rate = ExportFormatDialog::SettingsFor(c.format, c.rate, false, 0).rate;
+    {
+      guitest::ScopedLanguage english(texts::kEnglish);
+      EXPECT_EQ(ExportFormatDialog::RateRefusal(c.format, rate),
+                c.english ? wxString(c.english) : wxString());
+    }
+    if (c.japanese) {
+      guitest::ScopedLanguage japanese(texts::kJapanese);
+      EXPECT_EQ(ExportFormatDialog::RateRefusal(c.format, rate), wxString(c.japanese));
+    }
+  }
+}
+
+TEST(ExportFormatDialog, OkWithARateTheFormatCannotTakeExplainsAndStaysOpen) {
+  for (const int format : {3, 4}) {  // Opus, MP3
+    auto* dialog = new ExportFormatDialog(nullptr);
+    dialog->formatSelector->SetSelection(format);
+    dialog->rateSelector->SetSelection(11);  // 96000 Hz
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog);
+    // Ending a dialog that is not modal would assert: the refusal returns before that.
+    wxTEST_DIALOG(dialog->ProcessWindowEvent(ok), wxExpectModal<wxMessageDialog>(wxID_OK));
+    dialog->Destroy();
+  }
 }
 
 }  // namespace

@@ -1098,6 +1098,11 @@ TEST_F(FileCommandsTest, ExportInFormatRefusesWithAReason) {
   wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(3, 8, 0, wxID_OK),
                 MessageAnswer(wxID_OK, &shown));
   EXPECT_EQ(shown.text, "Opus takes only 8000, 12000, 16000, 24000 or 48000 Hz.");
+  // MP3 above 48000 Hz, refused alike before a file is asked for.
+  wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(4, 11, 0, wxID_OK),
+                MessageAnswer(wxID_OK, &shown));
+  EXPECT_EQ(shown.text,
+            "MP3 takes only 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000 Hz.");
   // A sound the format cannot hold: the encoder's reason, in the user's language.
   {
     guitest::ScopedLanguage japanese(texts::kJapanese);
