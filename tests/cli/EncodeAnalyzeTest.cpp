@@ -720,6 +720,31 @@ TEST_F(PipelineTest, OpusAndResampledFilesKeepTheLengthAndThePitch) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(JsonNumber(a.out, "samplesPerSecond"), 48000);
   EXPECT_EQ(JsonNumber(a.out, "frames"), 24000);
+
+  // Short generated sounds taken down to low rates keep every frame: blip-24 once came out
+  // silent at 11025 Hz, blip-07 with its last half zeroed.
+  ASSERT_EQ(Run({"generate", "blip", "--count", "24", "--seed", "1", "--outdir", "b"}).status, 0);
+  const std::string coin = std::string(KESTRUNE_EXAMPLES) + "/coin.gralmix";
+  const struct {
+    std::vector<std::string> args;
+    long long frames;
+    double samplePeakDbfs, trailingSilence;  // the coin ends in 23 ms of silence as built
+  } pinned[] = {
+      {{"b/blip-24.gralmix", "--resample", "11025"}, 551, -6.569, 0},
+      {{"b/blip-07.gralmix", "--resample", "11025"}, 1433, -3.052, 0},
+      {{"b/blip-24.gralmix", "--resample", "8000"}, 400, -6.839, 0},
+      {{coin, "--rate", "11025", "--resample", "48000"}, 23998, -6.372, 0.0231},
+  };
+  for (const auto& p : pinned) {
+    SCOPED_TRACE(p.args[0] + " " + p.args[2]);
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonNumber(r.out, "frames"), p.frames);
+    EXPECT_NEAR(JsonNumber(r.out, "samplePeakDbfs"), p.samplePeakDbfs, 0.01);
+    EXPECT_NEAR(JsonNumber(r.out, "trailingSilenceSeconds"), p.trailingSilence, 0.0001);
+  }
 }
 
 TEST_F(PipelineTest, AnEmptyBuildWritesAFileThatDecodesOrFails) {
