@@ -14,9 +14,14 @@ namespace encoding {
 
 namespace {
 
-// The meters' passband: 99.5 % of the lower rate's Nyquist frequency (files get libsoxr's own
-// 91.3 %, which keeps the transition band short).
-constexpr double kSteepPassband = 0.995;
+// The meters' band: flat to 99.9 % of the lower rate's Nyquist frequency, stopped from 100.1 %
+// (libsoxr's narrowest transition; files get its own 91.3 % to 100 %). The ideal band-limited
+// signal keeps everything up to the Nyquist frequency, and a sound full of edges (a square wave
+// at 11025 Hz) holds so much in the last half percent that a filter ending there under-reads
+// its true peak by 0.3 dB. Centred on the Nyquist frequency, what the transition takes from the
+// top of the band its mirror image gives back.
+constexpr double kSteepPassband = 0.999;
+constexpr double kSteepStopband = 1.001;
 // Up to this many frames a meter's resampling is the ideal band-limited interpolation itself,
 // cheap at that length: a filter's ringing matters most where the sound is all edges.
 constexpr std::size_t kExactFrames = 512;
@@ -67,6 +72,7 @@ soxr_quality_spec_t Quality(const CodecLibraries::Soxr* soxr, Use use) {
   if (use == Use::kFile) return soxr->quality_spec(SOXR_VHQ, 0);
   soxr_quality_spec_t quality = soxr->quality_spec(SOXR_16_BITQ, 0);
   quality.passband_end = kSteepPassband;
+  quality.stopband_begin = kSteepStopband;
   return quality;
 }
 
@@ -231,6 +237,13 @@ std::size_t Lead(int fromRate, int toRate) {
   return (least + step - 1) / step * step;
 }
 
+// The output frames the silence in front makes.
+std::size_t LeadOut(std::size_t lead, int fromRate, int toRate) {
+  const int common = std::gcd(fromRate, toRate);
+  return lead * static_cast<std::size_t>(toRate / common) /
+         static_cast<std::size_t>(fromRate / common);
+}
+
 template <typename Sample>
 bool ResampleWhole(const std::vector<Sample>& in, int channels, int fromRate, int toRate, Use use,
                    std::vector<Sample>& out, std::string& reason) {
@@ -240,8 +253,7 @@ bool ResampleWhole(const std::vector<Sample>& in, int channels, int fromRate, in
   if (lease.Get() == nullptr) return false;
   const std::size_t width = static_cast<std::size_t>(channels);
   const std::size_t lead = Lead(fromRate, toRate);
-  const std::size_t leadOut = lead * static_cast<std::size_t>(toRate / std::gcd(fromRate, toRate)) /
-                              static_cast<std::size_t>(fromRate / std::gcd(fromRate, toRate));
+  const std::size_t leadOut = LeadOut(lead, fromRate, toRate);
   std::vector<Sample> padded(lead * width, Sample{});
   padded.insert(padded.end(), in.begin(), in.end());
   std::vector<Sample> made(leadOut * width + out.size());
@@ -344,25 +356,33 @@ bool Resampler::StreamForMeter(const std::int16_t* in, std::size_t frames, int c
   std::vector<std::vector<float>> chunk(width, std::vector<float>(room));
   std::vector<void*> chunkPlanes;
   for (std::vector<float>& plane : chunk) chunkPlanes.push_back(plane.data());
-  std::size_t taken = 0;
+  // Silence in front, as for whole sounds; what it gives is skipped.
+  const std::size_t lead = Lead(fromRate, soxrRate);
+  const std::vector<std::int16_t> silence(lead * width, 0);
+  std::size_t skip = LeadOut(lead, fromRate, soxrRate);
+  std::size_t taken = 0, leadTaken = 0;
   while (soxrLeft > 0 && error == nullptr) {
-    const std::size_t count = std::min(kChunkFrames, frames - taken);
+    const bool leading = leadTaken < lead;
+    const std::size_t count = leading ? lead - leadTaken : std::min(kChunkFrames, frames - taken);
+    const std::int16_t* from = leading ? silence.data() + leadTaken * width : in + taken * width;
     std::size_t used = 0, made = 0;
     // No more input (a null pointer) asks for the rest of what the filters hold.
-    error = soxr->process(resampler, count > 0 ? in + taken * width : nullptr, count, &used,
-                          chunkPlanes.data(), room, &made);
-    taken += used;
-    made = std::min(made, soxrLeft);
+    error = soxr->process(resampler, count > 0 ? from : nullptr, count, &used, chunkPlanes.data(),
+                          room, &made);
+    (leading ? leadTaken : taken) += used;
+    const std::size_t skipped = std::min(made, skip);
+    skip -= skipped;
+    made = std::min(made - skipped, soxrLeft);
     soxrLeft -= made;
     if (made > 0) {
-      for (std::size_t c = 0; c < width; ++c) planes[c] = chunk[c].data();
+      for (std::size_t c = 0; c < width; ++c) planes[c] = chunk[c].data() + skipped;
       if (doubled) {
         send(doubler.Process(planes.data(), made), true);
       } else {
         send(made, false);
       }
     }
-    if (count == 0 && made == 0) break;
+    if (count == 0 && made + skipped == 0) break;
   }
   if (error != nullptr) {
     lease.Failed();

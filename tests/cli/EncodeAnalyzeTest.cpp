@@ -10,6 +10,7 @@
 #include "encoding/HalfBandUpsampler.h"
 #include "encoding/OutputSound.h"
 #include "encoding/SoundMeasures.h"
+#include "tests/encoding/SignalReference.h"
 
 using namespace pipeline_test;
 
@@ -781,4 +782,30 @@ TEST_F(PipelineTest, AnEmptyBuildWritesAFileThatDecodesOrFails) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(JsonNumber(a.out, "frames", 1), 0);
   EXPECT_TRUE(std::isnan(JsonNumber(a.out, "loudnessLufs", 1)));
+}
+
+// The true peak of built sounds, pinned, and for a short one against the ideal band-limited
+// peak of the written samples: a blip at 11025 Hz in 8 bits once read 0.3 dB under it.
+TEST_F(PipelineTest, TheTruePeakOfBuiltSoundsIsPinnedAndIdeal) {
+  ASSERT_EQ(Run({"generate", "blip", "--count", "3", "--seed", "11", "--outdir", "b"}).status, 0);
+  const std::vector<std::string> quality = {"--rate", "11025", "--bits", "8", "--channels", "1"};
+  std::vector<std::string> render = {"render", "b/blip-03.gralmix", "-o", "b.wav"};
+  std::vector<std::string> analyze = {"analyze", "b/blip-03.gralmix"};
+  render.insert(render.end(), quality.begin(), quality.end());
+  analyze.insert(analyze.end(), quality.begin(), quality.end());
+  ASSERT_EQ(Run(render).status, 0);
+  const Result blip = Run(analyze);
+  ASSERT_EQ(blip.status, 0) << blip.err;
+  EXPECT_EQ(JsonNumber(blip.out, "truePeakDbtp"), -1.555);  // -1.841 before
+  const Decoded d = Decode("b.wav");
+  ASSERT_TRUE(d.ok);
+  std::vector<double> x;
+  for (const int v : d.samples) x.push_back(v / 2147483648.0);
+  const double ideal = signal_reference::Decibels(signal_reference::IdealTruePeak(x));
+  EXPECT_NEAR(ideal, -1.540, 0.001);
+  EXPECT_NEAR(JsonNumber(blip.out, "truePeakDbtp"), ideal, 0.2);
+
+  const Result siren = Run({"analyze", std::string(KESTRUNE_EXAMPLES) + "/siren.gralmix"});
+  ASSERT_EQ(siren.status, 0) << siren.err;
+  EXPECT_EQ(JsonNumber(siren.out, "truePeakDbtp"), 0.684);  // 0.644 before
 }
