@@ -412,6 +412,42 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
     for (const int v : d.samples) x.push_back(v / 2147483648.0);
     EXPECT_LE(reference::TruePeakDb(x), -1.0);
   }
+  // At 8 bits the level moves in steps too. A result lands within 0.1 LU of the target, or the
+  // line says where it landed and why, as the ceiling's does: the coin cut to 0.05 s once
+  // reached -23.39 LUFS for -23 and said only its gain.
+  {
+    gmxio::GralmixSound coin;
+    coin.Load(std::string(KESTRUNE_EXAMPLES) + "/coin.gralmix");
+    coin.sampleCount = 2205;
+    ASSERT_TRUE(coin.Save(Path("coin.gralmix").string()));
+  }
+  int heldByRounding = 0;
+  for (const char* target : {"-23", "-16", "-20", "-10"}) {
+    SCOPED_TRACE(target);
+    const std::vector<std::string> flags = {"--normalize-lufs", target, "--bits", "8",
+                                            "--channels",       "1"};
+    std::vector<std::string> render = {"render", "coin.gralmix", "-o", "c.wav"};
+    std::vector<std::string> analyze = {"analyze", "coin.gralmix"};
+    render.insert(render.end(), flags.begin(), flags.end());
+    analyze.insert(analyze.end(), flags.begin(), flags.end());
+    const Result written = Run(render);
+    ASSERT_EQ(written.status, 0) << written.err;
+    const Result a = Run(analyze);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const double reached = JsonNumber(a.out, "loudnessLufs");
+    if (std::abs(reached - std::stod(target)) <= 0.1) {
+      EXPECT_EQ(written.err.find("held"), std::string::npos) << written.err;
+      continue;
+    }
+    ++heldByRounding;
+    char line[120];
+    std::snprintf(line, sizeof line,
+                  "held by rounding to 8 bits: reaches %.2f LUFS instead of %s.00 LUFS", reached,
+                  target);
+    EXPECT_NE(written.err.find(line), std::string::npos) << written.err;
+    EXPECT_NE(a.err.find(line), std::string::npos) << a.err;
+  }
+  EXPECT_GT(heldByRounding, 0);
   // Silence cannot be scaled to a loudness: it is written as built, and said so.
   PutDesign("silence.gralmix", {});
   const Result silent =
