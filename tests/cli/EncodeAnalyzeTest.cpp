@@ -572,7 +572,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
       {"clipped near Nyquist at 11025 Hz", 11025, 16, 1, 551, sine(2.0, 5000, 11025, 0.3), true},
       // At the top of the band the meters' resampling filter is at the end of its passband: the
       // true peak still holds, the loudness is within 0.1 LU.
-      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.1},
+      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.05},
       {"20 kHz between the samples at 44100 Hz", 44100, 16, 1, 441, sine(0.9, 20000, 44100, 1.0),
        true},
       {"8 bits, stereo at 22050 Hz", 22050, 8, 2, 5512,
@@ -589,6 +589,18 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
        },
        false},
       {"0.6 s of 8 bits at 11025 Hz, mono", 11025, 8, 1, 6615, sine(0.25, 2500, 11025), false},
+      // Sounds full of edges with a harmonic just under the Nyquist frequency, where the meter's
+      // resampling filter has its transition: loudness within 0.05 LU of the 48 kHz reference
+      // (0.067 LU off at most once), the true peak within 0.2 dB.
+      {"a square wave at 11025 Hz in 8 bits, its 3rd harmonic at the top", 11025, 8, 1, 6615,
+       [](std::size_t f, int) { return std::fmod(f / 6.004, 1.0) < 0.5 ? 0.7 : -0.7; }, false},
+      {"a sawtooth at 11025 Hz, its 2nd harmonic at the top", 11025, 16, 1, 3307,
+       [](std::size_t f, int) { return 1.4 * std::fmod(f / 4.003, 1.0) - 0.7; }, true},
+      {"a square wave at 22050 Hz, 0.5 s", 22050, 16, 2, 11025,
+       [](std::size_t f, int c) {
+         return (std::fmod(f / 6.005, 1.0) < 0.5 ? 0.6 : -0.6) * (c == 0 ? 1 : 0.5);
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
