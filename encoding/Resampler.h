@@ -27,8 +27,8 @@ class Resampler {
   static bool Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
                        std::vector<double>& out, std::string& reason);
   // The same for the meters, which must see everything the sound holds but need less precision:
-  // a passband to just under the lower rate's Nyquist frequency, 16-bit precision, and a sound
-  // of a few hundred frames interpolated exactly.
+  // a band flat to 99.9 % of the lower rate's Nyquist frequency and stopped from 100.1 %,
+  // 16-bit precision, and a sound of a few hundred frames interpolated exactly.
   static bool ResampleForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
                                std::vector<float>& out, std::string& reason);
   // The same, handing the result to sink a stretch of frames at a time as one array per

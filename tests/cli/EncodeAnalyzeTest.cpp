@@ -852,6 +852,16 @@ TEST_F(PipelineTest, TheTruePeakOfBuiltSoundsIsPinnedAndIdeal) {
   const double ideal = signal_reference::Decibels(signal_reference::IdealTruePeak(x));
   EXPECT_NEAR(ideal, -1.540, 0.001);
   EXPECT_NEAR(JsonNumber(blip.out, "truePeakDbtp"), ideal, 0.2);
+  // Held at the ceiling, it stays under it by the ideal meter.
+  render.insert(render.end(), {"--normalize-lufs", "-1"});
+  const Result held = Run(render);
+  ASSERT_EQ(held.status, 0) << held.err;
+  EXPECT_NE(held.err.find("held at a true peak of -1.0 dBTP"), std::string::npos) << held.err;
+  const Decoded loud = Decode("b.wav");
+  ASSERT_TRUE(loud.ok);
+  x.clear();
+  for (const int v : loud.samples) x.push_back(v / 2147483648.0);
+  EXPECT_LE(signal_reference::Decibels(signal_reference::IdealTruePeak(x)), -1.0);
 
   const Result siren = Run({"analyze", std::string(KESTRUNE_EXAMPLES) + "/siren.gralmix"});
   ASSERT_EQ(siren.status, 0) << siren.err;
