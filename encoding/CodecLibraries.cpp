@@ -81,9 +81,9 @@ const CodecLibraries::Soxr* CodecLibraries::LoadSoxr(std::string& reason) {
   return LoadOnce<Soxr>(
       "libsoxr.so.0",
       [](Library& library, Soxr& f) {
-        library.Find(f.oneshot, "soxr_oneshot");
         library.Find(f.create, "soxr_create");
         library.Find(f.process, "soxr_process");
+        library.Find(f.clear, "soxr_clear");
         library.Find(f.destroy, "soxr_delete");
         library.Find(f.quality_spec, "soxr_quality_spec");
         library.Find(f.io_spec, "soxr_io_spec");

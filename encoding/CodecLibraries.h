@@ -34,9 +34,9 @@ class CodecLibraries {
 
   // The libsoxr functions the resampler calls.
   struct Soxr {
-    decltype(&::soxr_oneshot) oneshot;
     decltype(&::soxr_create) create;
     decltype(&::soxr_process) process;
+    decltype(&::soxr_clear) clear;
     decltype(&::soxr_delete) destroy;
     decltype(&::soxr_quality_spec) quality_spec;
     decltype(&::soxr_io_spec) io_spec;

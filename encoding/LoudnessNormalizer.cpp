@@ -76,21 +76,52 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sound.Value(i);
   long long clippedBefore = 0;
   for (const SoundMeasures::Channel& ch : before.perChannel) clippedBefore += ch.clipped;
-  // Rounding to the sound's bits moves the true peak a little: while it passes the ceiling, the
-  // gain steps down by the excess (and a hundredth of a dB more) and the sound is scaled again.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const double gain = std::pow(10.0, gainDb / 20.0);
-    // Clipped like the renderer clips: symmetrically, at 32767 (127) either way.
+  // The samples scaled by a gain, clipped like the renderer clips: symmetrically, at 32767 (127)
+  // either way.
+  const auto scale = [&](double db) {
+    const double gain = std::pow(10.0, db / 20.0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const double scaled = std::round(samples[i] * gain);
       sound.SetValue(i, static_cast<int>(std::clamp(scaled, static_cast<double>(1 - fullScale),
                                                     static_cast<double>(fullScale - 1))));
     }
+  };
+  // Rounding to the sound's bits moves the true peak a little: while it passes the ceiling, the
+  // gain steps down by the excess (and a hundredth of a dB more) and the sound is scaled again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    scale(gainDb);
     if (!after.Measure(sound, reason)) return false;
     const double excess = after.truePeakDbtp - aim;
     if (allowClipping_ || !(excess > 0)) break;
     gainDb -= excess + 0.01;
     held = true;
+  }
+  // It moves the level too, most at 8 bits, in steps: while the rounded sound misses the target
+  // by more than kLanding, the gain is corrected by the miss, then bisected between a gain that
+  // lands under the target and one over it, keeping the closest result under the ceiling.
+  const auto miss = [&](const SoundMeasures& m) { return std::abs(levelOf(m) - target_); };
+  if (!held && !allowClipping_ && std::isfinite(levelOf(after)) && miss(after) > kLanding) {
+    double under = std::nan(""), over = std::nan("");
+    (levelOf(after) < target_ ? under : over) = gainDb;
+    SoundMeasures trial;
+    for (int attempt = 0; attempt < 8 && miss(after) > kLanding; ++attempt) {
+      const double db = !std::isnan(under) && !std::isnan(over)
+                            ? (under + over) / 2
+                            : gainDb + (target_ - levelOf(after)) * (attempt + 1);
+      scale(db);
+      if (!trial.Measure(sound, reason)) return false;
+      if (!std::isfinite(levelOf(trial))) break;
+      (levelOf(trial) < target_ ? under : over) = db;
+      if (trial.truePeakDbtp > aim) {
+        over = db;  // louder only passes the ceiling further
+        continue;
+      }
+      if (miss(trial) < miss(after)) {
+        gainDb = db;
+        after = trial;
+      }
+    }
+    scale(gainDb);
   }
 
   const double reached = levelOf(after);
@@ -114,6 +145,9 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
     reason = "cannot normalize to " + Level(target_, unit) + " at " + bits + ": gain " +
              Gain(gainDb) + " reaches " + Level(reached, unit, 2);
     return false;
+  } else if (std::abs(reached - target_) > kLanding) {
+    note = "held by rounding to " + bits + ": reaches " + Level(reached, unit, 2) + " instead of " +
+           Level(target_, unit, 2);
   }
   return true;
 }

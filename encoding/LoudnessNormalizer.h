@@ -44,6 +44,9 @@ class LoudnessNormalizer {
 
   // How far (LU or dB) a rounded result may land from its target.
   static constexpr double kTolerance = 0.5;
+  // Within this, a result lands on its target; past it (rounding to 8 bits can leave no gain
+  // that lands closer) the remark says where it landed instead.
+  static constexpr double kLanding = 0.1;
 
  private:
   enum class Mode { kNone, kLoudness, kPeak };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,14 +17,18 @@ class Resampler {
  public:
   static constexpr int kMinRate = 8000;
   static constexpr int kMaxRate = 192000;
+  // The rates offered by name (the window's list; the command line takes any in the range).
+  static constexpr std::array<int, 13> kOfferedRates = {
+      8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
 
-  // Resamples interleaved samples (full scale 1) at libsoxr's very high quality. False with a
-  // reason when libsoxr fails.
+  // Resamples interleaved samples (full scale 1) at libsoxr's very high quality, every output
+  // frame made by libsoxr. False with a reason when libsoxr fails or makes fewer frames. The
+  // filters are kept for the next sound of the same rates and channels.
   static bool Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
                        std::vector<double>& out, std::string& reason);
   // The same for the meters, which must see everything the sound holds but need less precision:
-  // a passband to just under the lower rate's Nyquist frequency, 16-bit precision, and a sound
-  // of a few hundred frames interpolated exactly.
+  // a band flat to 99.9 % of the lower rate's Nyquist frequency and stopped from 100.1 %,
+  // 16-bit precision, and a sound of a few hundred frames interpolated exactly.
   static bool ResampleForMeter(const std::vector<float>& in, int channels, int fromRate, int toRate,
                                std::vector<float>& out, std::string& reason);
   // The same, handing the result to sink a stretch of frames at a time as one array per

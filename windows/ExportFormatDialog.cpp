@@ -18,9 +18,6 @@ wxBEGIN_EVENT_TABLE(ExportFormatDialog, wxDialog)
   EVT_CHECKBOX(wxID_ANY, ExportFormatDialog::OnLoudnessCheck)
 wxEND_EVENT_TABLE()
 
-const int ExportFormatDialog::kRates[kRateCount] = {
-    8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
-
 namespace {
 
 // In the order of the text tables' format names.
@@ -87,7 +84,9 @@ encoding::SoundExport ExportFormatDialog::SettingsFor(int formatChoice, int rate
   if (formatChoice >= 0 && formatChoice < texts::kExportFormatCount) {
     settings.format = kFormats[formatChoice];
   }
-  settings.rate = rateChoice >= 1 && rateChoice <= kRateCount ? kRates[rateChoice - 1] : 0;
+  settings.rate = rateChoice >= 1 && rateChoice <= kRateCount
+                      ? kRates[static_cast<std::size_t>(rateChoice - 1)]
+                      : 0;
   if (normalize) settings.normalizer.SetLoudnessTarget(lufs);
   return settings;
 }

@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include "encoding/Resampler.h"
 #include "encoding/SoundExport.h"
 
 class wxCheckBox;
@@ -14,8 +15,8 @@ class wxSpinCtrlDouble;
 class ExportFormatDialog : public wxDialog {
  public:
   // The rates offered after the first entry ("As built").
-  static constexpr int kRateCount = 13;
-  static const int kRates[kRateCount];
+  static constexpr const auto& kRates = encoding::Resampler::kOfferedRates;
+  static constexpr int kRateCount = static_cast<int>(kRates.size());
   // The loudness field's range and first value, in LUFS.
   static constexpr double kMinLufs = -70;
   static constexpr double kMaxLufs = 0;

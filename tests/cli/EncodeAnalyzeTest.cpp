@@ -10,6 +10,7 @@
 #include "encoding/HalfBandUpsampler.h"
 #include "encoding/OutputSound.h"
 #include "encoding/SoundMeasures.h"
+#include "tests/encoding/SignalReference.h"
 
 using namespace pipeline_test;
 
@@ -411,6 +412,42 @@ TEST_F(PipelineTest, NormalizationLandsOnItsTargetAndNeverClips) {
     for (const int v : d.samples) x.push_back(v / 2147483648.0);
     EXPECT_LE(reference::TruePeakDb(x), -1.0);
   }
+  // At 8 bits the level moves in steps too. A result lands within 0.1 LU of the target, or the
+  // line says where it landed and why, as the ceiling's does: the coin cut to 0.05 s once
+  // reached -23.39 LUFS for -23 and said only its gain.
+  {
+    gmxio::GralmixSound coin;
+    coin.Load(std::string(KESTRUNE_EXAMPLES) + "/coin.gralmix");
+    coin.sampleCount = 2205;
+    ASSERT_TRUE(coin.Save(Path("coin.gralmix").string()));
+  }
+  int heldByRounding = 0;
+  for (const char* target : {"-23", "-16", "-20", "-10"}) {
+    SCOPED_TRACE(target);
+    const std::vector<std::string> flags = {"--normalize-lufs", target, "--bits", "8",
+                                            "--channels",       "1"};
+    std::vector<std::string> render = {"render", "coin.gralmix", "-o", "c.wav"};
+    std::vector<std::string> analyze = {"analyze", "coin.gralmix"};
+    render.insert(render.end(), flags.begin(), flags.end());
+    analyze.insert(analyze.end(), flags.begin(), flags.end());
+    const Result written = Run(render);
+    ASSERT_EQ(written.status, 0) << written.err;
+    const Result a = Run(analyze);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const double reached = JsonNumber(a.out, "loudnessLufs");
+    if (std::abs(reached - std::stod(target)) <= 0.1) {
+      EXPECT_EQ(written.err.find("held"), std::string::npos) << written.err;
+      continue;
+    }
+    ++heldByRounding;
+    char line[120];
+    std::snprintf(line, sizeof line,
+                  "held by rounding to 8 bits: reaches %.2f LUFS instead of %s.00 LUFS", reached,
+                  target);
+    EXPECT_NE(written.err.find(line), std::string::npos) << written.err;
+    EXPECT_NE(a.err.find(line), std::string::npos) << a.err;
+  }
+  EXPECT_GT(heldByRounding, 0);
   // Silence cannot be scaled to a loudness: it is written as built, and said so.
   PutDesign("silence.gralmix", {});
   const Result silent =
@@ -535,7 +572,7 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
       {"clipped near Nyquist at 11025 Hz", 11025, 16, 1, 551, sine(2.0, 5000, 11025, 0.3), true},
       // At the top of the band the meters' resampling filter is at the end of its passband: the
       // true peak still holds, the loudness is within 0.1 LU.
-      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.1},
+      {"a tone at 99 % of Nyquist", 11025, 16, 1, 600, sine(0.5, 5457, 11025, 0.7), true, 0.05},
       {"20 kHz between the samples at 44100 Hz", 44100, 16, 1, 441, sine(0.9, 20000, 44100, 1.0),
        true},
       {"8 bits, stereo at 22050 Hz", 22050, 8, 2, 5512,
@@ -552,6 +589,18 @@ TEST(SoundMeasuresTest, LoudnessAndTruePeakAgreeWithTheReferenceAtEveryRateAndLe
        },
        false},
       {"0.6 s of 8 bits at 11025 Hz, mono", 11025, 8, 1, 6615, sine(0.25, 2500, 11025), false},
+      // Sounds full of edges with a harmonic just under the Nyquist frequency, where the meter's
+      // resampling filter has its transition: loudness within 0.05 LU of the 48 kHz reference
+      // (0.067 LU off at most once), the true peak within 0.2 dB.
+      {"a square wave at 11025 Hz in 8 bits, its 3rd harmonic at the top", 11025, 8, 1, 6615,
+       [](std::size_t f, int) { return std::fmod(f / 6.004, 1.0) < 0.5 ? 0.7 : -0.7; }, false},
+      {"a sawtooth at 11025 Hz, its 2nd harmonic at the top", 11025, 16, 1, 3307,
+       [](std::size_t f, int) { return 1.4 * std::fmod(f / 4.003, 1.0) - 0.7; }, true},
+      {"a square wave at 22050 Hz, 0.5 s", 22050, 16, 2, 11025,
+       [](std::size_t f, int c) {
+         return (std::fmod(f / 6.005, 1.0) < 0.5 ? 0.6 : -0.6) * (c == 0 ? 1 : 0.5);
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -720,6 +769,31 @@ TEST_F(PipelineTest, OpusAndResampledFilesKeepTheLengthAndThePitch) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(JsonNumber(a.out, "samplesPerSecond"), 48000);
   EXPECT_EQ(JsonNumber(a.out, "frames"), 24000);
+
+  // Short generated sounds taken down to low rates keep every frame: blip-24 once came out
+  // silent at 11025 Hz, blip-07 with its last half zeroed.
+  ASSERT_EQ(Run({"generate", "blip", "--count", "24", "--seed", "1", "--outdir", "b"}).status, 0);
+  const std::string coin = std::string(KESTRUNE_EXAMPLES) + "/coin.gralmix";
+  const struct {
+    std::vector<std::string> args;
+    long long frames;
+    double samplePeakDbfs, trailingSilence;  // the coin ends in 23 ms of silence as built
+  } pinned[] = {
+      {{"b/blip-24.gralmix", "--resample", "11025"}, 551, -6.569, 0},
+      {{"b/blip-07.gralmix", "--resample", "11025"}, 1433, -3.052, 0},
+      {{"b/blip-24.gralmix", "--resample", "8000"}, 400, -6.839, 0},
+      {{coin, "--rate", "11025", "--resample", "48000"}, 23998, -6.372, 0.0231},
+  };
+  for (const auto& p : pinned) {
+    SCOPED_TRACE(p.args[0] + " " + p.args[2]);
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonNumber(r.out, "frames"), p.frames);
+    EXPECT_NEAR(JsonNumber(r.out, "samplePeakDbfs"), p.samplePeakDbfs, 0.01);
+    EXPECT_NEAR(JsonNumber(r.out, "trailingSilenceSeconds"), p.trailingSilence, 0.0001);
+  }
 }
 
 TEST_F(PipelineTest, AnEmptyBuildWritesAFileThatDecodesOrFails) {
@@ -756,4 +830,40 @@ TEST_F(PipelineTest, AnEmptyBuildWritesAFileThatDecodesOrFails) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(JsonNumber(a.out, "frames", 1), 0);
   EXPECT_TRUE(std::isnan(JsonNumber(a.out, "loudnessLufs", 1)));
+}
+
+// The true peak of built sounds, pinned, and for a short one against the ideal band-limited
+// peak of the written samples: a blip at 11025 Hz in 8 bits once read 0.3 dB under it.
+TEST_F(PipelineTest, TheTruePeakOfBuiltSoundsIsPinnedAndIdeal) {
+  ASSERT_EQ(Run({"generate", "blip", "--count", "3", "--seed", "11", "--outdir", "b"}).status, 0);
+  const std::vector<std::string> quality = {"--rate", "11025", "--bits", "8", "--channels", "1"};
+  std::vector<std::string> render = {"render", "b/blip-03.gralmix", "-o", "b.wav"};
+  std::vector<std::string> analyze = {"analyze", "b/blip-03.gralmix"};
+  render.insert(render.end(), quality.begin(), quality.end());
+  analyze.insert(analyze.end(), quality.begin(), quality.end());
+  ASSERT_EQ(Run(render).status, 0);
+  const Result blip = Run(analyze);
+  ASSERT_EQ(blip.status, 0) << blip.err;
+  EXPECT_EQ(JsonNumber(blip.out, "truePeakDbtp"), -1.555);  // -1.841 before
+  const Decoded d = Decode("b.wav");
+  ASSERT_TRUE(d.ok);
+  std::vector<double> x;
+  for (const int v : d.samples) x.push_back(v / 2147483648.0);
+  const double ideal = signal_reference::Decibels(signal_reference::IdealTruePeak(x));
+  EXPECT_NEAR(ideal, -1.540, 0.001);
+  EXPECT_NEAR(JsonNumber(blip.out, "truePeakDbtp"), ideal, 0.2);
+  // Held at the ceiling, it stays under it by the ideal meter.
+  render.insert(render.end(), {"--normalize-lufs", "-1"});
+  const Result held = Run(render);
+  ASSERT_EQ(held.status, 0) << held.err;
+  EXPECT_NE(held.err.find("held at a true peak of -1.0 dBTP"), std::string::npos) << held.err;
+  const Decoded loud = Decode("b.wav");
+  ASSERT_TRUE(loud.ok);
+  x.clear();
+  for (const int v : loud.samples) x.push_back(v / 2147483648.0);
+  EXPECT_LE(signal_reference::Decibels(signal_reference::IdealTruePeak(x)), -1.0);
+
+  const Result siren = Run({"analyze", std::string(KESTRUNE_EXAMPLES) + "/siren.gralmix"});
+  ASSERT_EQ(siren.status, 0) << siren.err;
+  EXPECT_EQ(JsonNumber(siren.out, "truePeakDbtp"), 0.684);  // 0.644 before
 }
