@@ -4,7 +4,9 @@
 # programs need, and then both run there. Slow (the root is downloaded: several minutes) and
 # needs root: for a person or a release, not for test.sh.
 # Usage: tools/check-debian-package.sh [BUILD_DIR]   (default: build, configured by test.sh)
-# DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards.
+# DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards;
+# DEBIAN_TARBALL=F takes the root's packages from F (made beforehand with debootstrap
+# --variant=minbase --make-tarball=F bookworm DIR) instead of downloading them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -38,7 +40,9 @@ cleanup() {
 trap cleanup EXIT
 
 step "Clean Debian 12 root ($MIRROR)"
-debootstrap --variant=minbase bookworm "$root" "$MIRROR" >"$root.log" 2>&1 ||
+tarball=()
+[ -z "${DEBIAN_TARBALL:-}" ] || tarball=(--unpack-tarball="$(realpath "$DEBIAN_TARBALL")")
+debootstrap --variant=minbase "${tarball[@]}" bookworm "$root" "$MIRROR" >"$root.log" 2>&1 ||
   { tail -20 "$root.log"; exit 1; }
 rm -f "$root.log"
 # The programs find their plug-in through /proc/self/exe. debootstrap made the few device nodes.

@@ -156,7 +156,8 @@ for program in "$BUILD/cli/kestrune-cli" "$BUILD/app/kestrune"; do
       fail "$(basename "$program") opens $name by name, which $table lacks"
   done
 done
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+# No error, no warning, and none of the hardening tags, some of which are only informational.
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
-! grep -q '^[EW]: ' "$work/lintian.log" || fail "lintian: $(cat "$work/lintian.log")"
+! grep -qE '^[EW]: |hardening-' "$work/lintian.log" || fail "lintian: $(cat "$work/lintian.log")"
 echo "install tree OK"

@@ -98,7 +98,9 @@ TEST_F(AudioPluginLoaderTest, OnlyAProgramOfTheBuildTreeLooksInTheBuildTree) {
     const auto candidates = AudioPluginLoader::CandidatesBeside(folder);
     ASSERT_EQ(candidates.size(), c.expected.empty() ? 2u : 3u);
     EXPECT_EQ(candidates[0], beside);
-    if (!c.expected.empty()) EXPECT_EQ(candidates[2], c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(candidates[2], c.expected);
+    }
   }
   std::remove(marker.c_str());
   ::rmdir(folder.c_str());
