@@ -32,6 +32,7 @@ expected=(
   share/bash-completion/completions/kestrune-cli
   share/doc/kestrune/copyright
   share/doc/kestrune/changelog.Debian.gz
+  share/lintian/overrides/kestrune
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
