@@ -274,8 +274,9 @@ class AtomicFile::Replacement {
     if (hadFile_) {
       // Not every process may give a file away; the mode is kept in any case. Owner first: a
       // change of owner clears the set-user-ID and set-group-ID bits.
-      if (::fchown(fd_, existing_.st_uid, existing_.st_gid) != 0) {
-        ::fchown(fd_, static_cast<uid_t>(-1), existing_.st_gid);
+      if (::fchown(fd_, existing_.st_uid, existing_.st_gid) != 0 &&
+          ::fchown(fd_, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
+        // Nor the group: the file keeps the process's, as a new file would.
       }
       if (::fchmod(fd_, existing_.st_mode & 07777) != 0) return FileResult::FromErrno();
     } else if (!anonymous_) {

@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include "document/AudioPlugin.h"
 
-#ifndef KESTRUNE_AUDIO_PLUGIN_BUILD_PATH
-#define KESTRUNE_AUDIO_PLUGIN_BUILD_PATH ""
-#endif
 #ifndef KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER
 #define KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER ""
 #endif
@@ -30,6 +27,15 @@ std::string ExecutableFolder() {
   const std::string exe(path, static_cast<std::size_t>(n));
   const auto slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+// The plug-in a build-tree marker beside the program names, or "" without one: only a program
+// built in a build tree has the marker, and only an absolute path in it counts.
+std::string BuildTreePlugin(const std::string& folder) {
+  std::ifstream marker(folder + "/" + AudioPluginLoader::kBuildTreeMarker);
+  std::string path;
+  if (!marker || !std::getline(marker, path) || path.empty() || path.front() != '/') return {};
+  return path;
 }
 
 bool Exists(const std::string& path) {
@@ -70,16 +76,18 @@ std::string LastLoaderError() {
 
 std::vector<std::string> AudioPluginLoader::Candidates() {
   if (const char* chosen = ChosenPlugin(); *chosen) return {chosen};
+  return CandidatesBeside(ExecutableFolder());
+}
+
+std::vector<std::string> AudioPluginLoader::CandidatesBeside(const std::string& folder) {
   std::vector<std::string> paths;
-  const std::string folder = ExecutableFolder();
-  if (!folder.empty()) {
-    paths.push_back(folder + "/" + kFileName);
-    // Relative to the program, so that an installed tree still plays once moved elsewhere.
-    const std::string installed = KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER;
-    if (!installed.empty()) paths.push_back(folder + "/" + installed + "/" + kFileName);
-  }
-  const std::string built = KESTRUNE_AUDIO_PLUGIN_BUILD_PATH;
-  if (!built.empty() && (paths.empty() || paths.front() != built)) paths.push_back(built);
+  if (folder.empty()) return paths;
+  paths.push_back(folder + "/" + kFileName);
+  // Relative to the program, so that an installed tree still plays once moved elsewhere.
+  const std::string installed = KESTRUNE_AUDIO_PLUGIN_INSTALL_FOLDER;
+  if (!installed.empty()) paths.push_back(folder + "/" + installed + "/" + kFileName);
+  const std::string built = BuildTreePlugin(folder);
+  if (!built.empty() && built != paths.front()) paths.push_back(built);
   return paths;
 }
 

@@ -2,6 +2,12 @@
 
 #include <dlfcn.h>
 
+// The run-time names come from libraries-loaded-by-name.txt through the build.
+#if !defined(KESTRUNE_SONAME_SNDFILE) || !defined(KESTRUNE_SONAME_EBUR128) || \
+    !defined(KESTRUNE_SONAME_SOXR)
+#error "the build names the libraries loaded by name (libraries-loaded-by-name.txt)"
+#endif
+
 namespace encoding {
 
 namespace {
@@ -51,7 +57,7 @@ const Api* LoadOnce(const char* soname, Fill fill, std::string& reason) {
 
 const CodecLibraries::SndFile* CodecLibraries::LoadSndFile(std::string& reason) {
   return LoadOnce<SndFile>(
-      "libsndfile.so.1",
+      KESTRUNE_SONAME_SNDFILE,
       [](Library& library, SndFile& f) {
         library.Find(f.open_virtual, "sf_open_virtual");
         library.Find(f.command, "sf_command");
@@ -65,7 +71,7 @@ const CodecLibraries::SndFile* CodecLibraries::LoadSndFile(std::string& reason) 
 
 const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) {
   return LoadOnce<Ebur128>(
-      "libebur128.so.1",
+      KESTRUNE_SONAME_EBUR128,
       [](Library& library, Ebur128& f) {
         library.Find(f.init, "ebur128_init");
         library.Find(f.add_frames_short, "ebur128_add_frames_short");
@@ -79,7 +85,7 @@ const CodecLibraries::Ebur128* CodecLibraries::LoadEbur128(std::string& reason) 
 
 const CodecLibraries::Soxr* CodecLibraries::LoadSoxr(std::string& reason) {
   return LoadOnce<Soxr>(
-      "libsoxr.so.0",
+      KESTRUNE_SONAME_SOXR,
       [](Library& library, Soxr& f) {
         library.Find(f.create, "soxr_create");
         library.Find(f.process, "soxr_process");

@@ -4,7 +4,9 @@
 # programs need, and then both run there. Slow (the root is downloaded: several minutes) and
 # needs root: for a person or a release, not for test.sh.
 # Usage: tools/check-debian-package.sh [BUILD_DIR]   (default: build, configured by test.sh)
-# DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards.
+# DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards;
+# DEBIAN_TARBALL=F takes the root's packages from F (made beforehand with debootstrap
+# --variant=minbase --make-tarball=F bookworm DIR) instead of downloading them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -38,7 +40,9 @@ cleanup() {
 trap cleanup EXIT
 
 step "Clean Debian 12 root ($MIRROR)"
-debootstrap --variant=minbase bookworm "$root" "$MIRROR" >"$root.log" 2>&1 ||
+tarball=()
+[ -z "${DEBIAN_TARBALL:-}" ] || tarball=(--unpack-tarball="$(realpath "$DEBIAN_TARBALL")")
+debootstrap --variant=minbase "${tarball[@]}" bookworm "$root" "$MIRROR" >"$root.log" 2>&1 ||
   { tail -20 "$root.log"; exit 1; }
 rm -f "$root.log"
 # The programs find their plug-in through /proc/self/exe. debootstrap made the few device nodes.
@@ -56,8 +60,20 @@ step "kestrune-cli"
 in_root kestrune-cli --help >/dev/null
 in_root kestrune-cli render -q /tmp/hit.gralmix -o /tmp/hit.wav
 cmp "$root/tmp/hit.wav" <("$BUILD/cli/kestrune-cli" render -q examples/hit.gralmix -o -)
-# libsndfile and libebur128 are loaded by name at their first use.
-in_root kestrune-cli render -q /tmp/hit.gralmix -o /tmp/hit.flac
+# The libraries loaded by name at their first use (encoding/libraries-loaded-by-name.txt): every
+# encoder (libsndfile), a resampling (libsoxr), the measures and a normalization (libebur128 and
+# libsoxr); each file must be the format its name says.
+for format in wav flac ogg opus mp3; do
+  in_root kestrune-cli render -q /tmp/hit.gralmix -o /tmp/hit-all.$format
+  [ -s "$root/tmp/hit-all.$format" ] || { echo "no $format file" >&2; exit 1; }
+done
+head -c 4 "$root/tmp/hit-all.flac" | grep -q fLaC
+head -c 4 "$root/tmp/hit-all.ogg" | grep -q OggS
+head -c 36 "$root/tmp/hit-all.opus" | grep -q OpusHead
+in_root kestrune-cli render -q /tmp/hit.gralmix --resample 48000 -o /tmp/hit-48k.wav
+[ "$(od -An -tu4 -j24 -N4 "$root/tmp/hit-48k.wav" | tr -d ' ')" = 48000 ]
+in_root kestrune-cli render -q /tmp/hit.gralmix --normalize-lufs -16 -o /tmp/hit-16.flac
+in_root kestrune-cli analyze /tmp/hit.gralmix | grep -q truePeakDbtp
 in_root kestrune-cli analyze /tmp/hit.gralmix --normalize-lufs -16 | grep -q loudnessLufs
 in_root env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/tmp/played.raw \
   kestrune-cli play -q /tmp/hit.gralmix 2>/dev/null

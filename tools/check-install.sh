@@ -2,8 +2,11 @@
 # Installs a built tree into a temporary prefix (cmake --install) and checks what a desktop reads
 # from it: the file list, the desktop entry, the MIME package, the AppStream metainfo, the manual
 # pages (rendered without a warning, every option of the tool's usage text in its page) and the
-# bash completion; then moves the prefix and plays a design from the moved tree, which must load
-# the plug-in it carries. Usage: tools/check-install.sh [BUILD_DIR]
+# bash completion; that no installed file holds the source or build folder's path; then moves the
+# prefix and plays a design from the moved tree, which must load the plug-in it carries and no
+# other. Last, the Debian package (cpack): its dependencies cover every library the programs
+# open by name, and lintian finds nothing to report.
+# Usage: tools/check-install.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -20,13 +23,16 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$BUILD/CMakeCache.txt")
 expected=(
   bin/kestrune
   bin/kestrune-cli
-  "$libdir/kestrune/libkestrune_audio_sdl.so"
+  "$libdir/kestrune/plugins/libkestrune_audio_sdl.so"
   share/applications/$ID.desktop
   share/mime/packages/$ID.xml
   share/metainfo/$ID.metainfo.xml
-  share/man/man1/kestrune.1
-  share/man/man1/kestrune-cli.1
+  share/man/man1/kestrune.1.gz
+  share/man/man1/kestrune-cli.1.gz
   share/bash-completion/completions/kestrune-cli
+  share/doc/kestrune/copyright
+  share/doc/kestrune/changelog.Debian.gz
+  share/lintian/overrides/kestrune
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
@@ -65,7 +71,7 @@ appstreamcli validate --no-net "$root/share/metainfo/$ID.metainfo.xml"
 
 echo "manual pages"
 for page in kestrune kestrune-cli; do
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1" \
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1.gz" \
     >"$work/$page.txt" 2>"$work/$page.log"
   [ ! -s "$work/$page.log" ] || fail "man $page: $(cat "$work/$page.log")"
 done
@@ -93,6 +99,14 @@ completions() {
 [ "$(completions play --rate "")" = "11025 22050 44100 " ] || fail "play --rate: $(completions play --rate "")"
 [ "$(completions analyze --q)" = "" ] || fail "analyze has no --quiet"
 
+echo "no source or build path"
+source_dir=$(pwd -P)
+build_dir=$(cd "$BUILD" && pwd -P)
+for dir in "$build_dir" "$source_dir"; do
+  held=$(grep -rlF -- "$dir" "$root" || true)
+  [ -z "$held" ] || fail "installed files hold $dir: $held"
+done
+
 echo "moved prefix"
 mv "$root" "$work/moved"
 "$work/moved/bin/kestrune-cli" render -q examples/hit.gralmix -o "$work/hit.wav"
@@ -104,4 +118,47 @@ env -u KESTRUNE_AUDIO_PLUGIN SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/playe
 grep -q "file=$work/moved/bin/[^ ]*libkestrune_audio_sdl.so" "$work/play.log" ||
   fail "the moved tree did not load its own plug-in: $(grep -o 'file=[^ ]*kestrune[^ ]*' "$work/play.log")"
 [ -s "$work/played.raw" ] || fail "nothing was played"
+# Without its plug-in, an installed program finds none: it never falls back on the build tree's.
+rm "$work/moved/$libdir/kestrune/plugins/libkestrune_audio_sdl.so"
+status=0
+env -u KESTRUNE_AUDIO_PLUGIN SDL_AUDIODRIVER=dummy LD_DEBUG=files \
+  "$work/moved/bin/kestrune-cli" play -q examples/hit.gralmix 2>"$work/play.log" || status=$?
+[ "$status" -eq 3 ] && grep -q "no audio plug-in found" "$work/play.log" ||
+  fail "a moved tree without its plug-in (status $status): $(grep -v '^ *[0-9]*:' "$work/play.log")"
+! grep -q "file=[^ ]*libkestrune_audio_sdl.so" "$work/play.log" ||
+  fail "a moved tree without its plug-in loaded one: $(grep -o 'file=[^ ]*kestrune[^ ]*' "$work/play.log")"
+
+echo "Debian package"
+mkdir "$work/package"
+cpack -G DEB -B "$work/package" --config "$BUILD/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -20 "$work/cpack.log")"
+deb=$(ls "$work"/package/kestrune_*.deb)
+depends=", $(dpkg-deb -f "$deb" Depends | sed 's/ *([^)]*)//g'), "
+# The libraries the programs open by name: every one in the table, its package in Depends, and
+# the package the table names is the one that holds the library on this system.
+table=encoding/libraries-loaded-by-name.txt
+sonames=()
+while read -r key soname package; do
+  case "$key" in '' | '#'*) continue ;; esac
+  sonames+=("$soname")
+  case "$depends" in *", $package, "*) ;; *) fail "Depends lacks $package ($soname): $depends" ;; esac
+  owner=$(dpkg -S "*/$soname" 2>/dev/null | sed -n '1s/:.*//p')
+  [ "$owner" = "$package" ] || fail "$soname is in the package ${owner:-(none)}, the table says $package"
+  grep -qF "$package" README.md || fail "README.md does not name $package ($soname)"
+done <"$table"
+# Every library name the programs hold that their linker did not record is loaded by name:
+# it must be in the table.
+for program in "$BUILD/cli/kestrune-cli" "$BUILD/app/kestrune"; do
+  [ -f "$program" ] || continue
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  for name in $(strings -a "$program" | grep -xE 'lib[A-Za-z0-9_+.-]*\.so(\.[0-9]+)+' | sort -u); do
+    grep -qxF "$name" <<<"$needed" && continue
+    printf '%s\n' "${sonames[@]}" | grep -qxF "$name" ||
+      fail "$(basename "$program") opens $name by name, which $table lacks"
+  done
+done
+# No error, no warning, and none of the hardening tags, some of which are only informational.
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.log")"
+! grep -qE '^[EW]: |hardening-' "$work/lintian.log" || fail "lintian: $(cat "$work/lintian.log")"
 echo "install tree OK"

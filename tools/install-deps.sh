@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick xdotool openbox
   fonts-dejavu-core fonts-ipafont-gothic
   desktop-file-utils appstream shared-mime-info libxml2-utils man-db bash-completion dpkg-dev
-  debootstrap
+  debootstrap lintian
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // How playback finds its audio plug-in, and what a program sees when it cannot.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,9 +59,51 @@ TEST_F(AudioPluginLoaderTest, LooksBesideTheProgramThenInTheInstalledLibraryFold
   const auto candidates = AudioPluginLoader::Candidates();
   ASSERT_EQ(candidates.size(), 3u);
   EXPECT_EQ(candidates[0], folder + "/libkestrune_audio_sdl.so");
-  // bin/../lib/kestrune/ or bin/../lib/<arch>/kestrune/ of an installed tree, whatever its place.
+  // Then the build tree's plug-in, as the marker beside this test program names it.
+  EXPECT_EQ(candidates[2].substr(candidates[2].size() - 31), "/audio/libkestrune_audio_sdl.so");
+  // bin/../lib/kestrune/plugins/ or bin/../lib/<arch>/kestrune/plugins/ of an installed tree,
+  // whatever its place.
+  const std::string installed = "/kestrune/plugins/libkestrune_audio_sdl.so";
   EXPECT_EQ(candidates[1].rfind(folder + "/../lib/", 0), 0u) << candidates[1];
-  EXPECT_EQ(candidates[1].substr(candidates[1].size() - 34), "/kestrune/libkestrune_audio_sdl.so");
+  ASSERT_GT(candidates[1].size(), installed.size());
+  EXPECT_EQ(candidates[1].substr(candidates[1].size() - installed.size()), installed);
+}
+
+// Only a program with the build tree's marker beside it looks in the build tree, for the plug-in
+// the marker names by an absolute path; an installed program, with no marker, never does.
+TEST_F(AudioPluginLoaderTest, OnlyAProgramOfTheBuildTreeLooksInTheBuildTree) {
+  const std::string folder = ::testing::TempDir() + "kestrune-loader-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string marker = folder + "/" + AudioPluginLoader::kBuildTreeMarker;
+  const std::string beside = folder + "/" + AudioPluginLoader::kFileName;
+  const struct {
+    const char* what;
+    bool marked;
+    std::string content;
+    std::string expected;  // the build tree's candidate, "" for none
+  } cases[] = {
+      {"no marker (an installed program)", false, "", ""},
+      {"a marker", true, "/build/audio/libkestrune_audio_sdl.so\n",
+       "/build/audio/libkestrune_audio_sdl.so"},
+      {"a marker without a line end", true, "/b/libkestrune_audio_sdl.so",
+       "/b/libkestrune_audio_sdl.so"},
+      {"an empty marker", true, "", ""},
+      {"a relative path", true, "audio/libkestrune_audio_sdl.so\n", ""},
+      {"the plug-in beside the program", true, beside + "\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(marker.c_str());
+    if (c.marked) std::ofstream(marker) << c.content;
+    const auto candidates = AudioPluginLoader::CandidatesBeside(folder);
+    ASSERT_EQ(candidates.size(), c.expected.empty() ? 2u : 3u);
+    EXPECT_EQ(candidates[0], beside);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(candidates[2], c.expected);
+    }
+  }
+  std::remove(marker.c_str());
+  ::rmdir(folder.c_str());
 }
 
 TEST_F(AudioPluginLoaderTest, AMissingOrWrongPluginIsAReasonNotACrash) {
