@@ -68,8 +68,7 @@ bool DesignRenderer::IsSupportedFormat(int channels, int rate, int bits) {
 }
 
 DesignRenderer::Outcome DesignRenderer::Size(const std::uint8_t* design, std::size_t designSize,
-                                             int channels, int rate, int bits,
-                                             std::size_t& bytes) {
+                                             int channels, int rate, int bits, std::size_t& bytes) {
   if (!IsSupportedFormat(channels, rate, bits)) return Outcome::UnsupportedFormat;
   const int engineBits = bits == kFloatBits ? 16 : bits;
   std::size_t engineBytes = 0;

@@ -123,8 +123,7 @@ kst_status kst_render_size(const kst_design* design, const kst_format* format, s
   if (design == nullptr || format == nullptr || bytes == nullptr) return KST_ERROR_NULL_ARGUMENT;
   return Guarded([&]() -> kst_status {
     return FromOutcome(DesignRenderer::Size(design->bytes.data(), design->bytes.size(),
-                                            format->channels, format->rate, format->bits,
-                                            *bytes));
+                                            format->channels, format->rate, format->bits, *bytes));
   });
 }
 
@@ -135,8 +134,8 @@ kst_status kst_render(const kst_design* design, const kst_format* format, void* 
   }
   return Guarded([&]() -> kst_status {
     return FromOutcome(DesignRenderer::Render(design->bytes.data(), design->bytes.size(),
-                                              format->channels, format->rate, format->bits,
-                                              buffer, size));
+                                              format->channels, format->rate, format->bits, buffer,
+                                              size));
   });
 }
 
@@ -161,8 +160,7 @@ kst_status kst_generate(const char* category, uint64_t seed, kst_design** out) {
   });
 }
 
-kst_status kst_design_write(const kst_design* design, void* buffer, size_t size,
-                            size_t* written) {
+kst_status kst_design_write(const kst_design* design, void* buffer, size_t size, size_t* written) {
   if (design == nullptr || written == nullptr) return KST_ERROR_NULL_ARGUMENT;
   const std::size_t needed = design->bytes.size();
   *written = needed;
