@@ -86,6 +86,19 @@ static int write_variations(const kst_design* design, uint64_t seed, double amou
   return 0;
 }
 
+/* Whether keys can come from a window: a desktop's video system, not one that shows nothing. */
+static int has_display(void) {
+  const char* driver;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  driver = SDL_GetCurrentVideoDriver();
+  if (driver != NULL && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0 ||
+                         strcmp(driver, "windows") == 0 || strcmp(driver, "cocoa") == 0)) {
+    return 1;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return 0;
+}
+
 static void play(SDL_AudioDeviceID device, const kst_design* design, uint64_t seed, double amount) {
   size_t size = 0;
   unsigned char* pcm = render_variation(design, seed, amount, &size);
@@ -160,9 +173,8 @@ int main(int argc, char** argv) {
   }
   SDL_PauseAudioDevice(device, 0);
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
-      SDL_CreateWindow("Kestrune: press a key", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       360, 120, 0) != NULL) {
+  if (has_display() && SDL_CreateWindow("Kestrune: press a key", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, 360, 120, 0) != NULL) {
     int running = 1;
     SDL_Event event;
     printf("Press a key for a variation, Escape to quit.\n");
