@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   if (status != KST_OK) return failed(argv[1], status);
   status = kst_render_size(design, &format, &size);
   if (status != KST_OK || size == 0) return failed("render size", status);
-  pcm = malloc(size);
+  pcm = (unsigned char*)malloc(size);
   if (pcm == NULL) return failed("malloc", KST_ERROR_NO_MEMORY);
   if (kst_render(design, &format, pcm, size - 1) != KST_ERROR_BUFFER_TOO_SMALL) {
     return failed("a short buffer was taken", KST_OK);
