@@ -1,5 +1,5 @@
 // The runtime library's render against the engine's own, of the worst-case design at the highest
-// quality, alternated within each iteration and timed in the thread's CPU time, so that a loaded
+// quality, both in each iteration and timed in the thread's CPU time, so that a loaded
 // machine slows both alike (counter `ratio`: library over engine).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -35,23 +35,31 @@ void BM_RuntimeVsEngineWorstCase(benchmark::State& state) {
   std::vector<std::uint8_t> engine;
   std::vector<std::uint8_t> library(size);
   double engineSeconds = 0, librarySeconds = 0;
-  for (auto _ : state) {
+  // Each goes first every other iteration, so neither gains from the caches the other warmed.
+  bool engineFirst = true;
+  const auto renderEngine = [&]() {
     const double start = ThreadSeconds();
     noise::DesignSource source(bytes.data(), bytes.size());
-    if (!noise::BuildNoise(&builder, {2, 44100, 16}, source, engine)) {
-      state.SkipWithError("engine render failed");
-      break;
-    }
+    const bool ok = static_cast<bool>(noise::BuildNoise(&builder, {2, 44100, 16}, source, engine));
     benchmark::DoNotOptimize(engine.data());
-    const double middle = ThreadSeconds();
-    if (kst_render(design, &format, library.data(), library.size()) != KST_OK) {
-      state.SkipWithError("library render failed");
+    engineSeconds += ThreadSeconds() - start;
+    return ok;
+  };
+  const auto renderLibrary = [&]() {
+    const double start = ThreadSeconds();
+    const bool ok = kst_render(design, &format, library.data(), library.size()) == KST_OK;
+    benchmark::DoNotOptimize(library.data());
+    librarySeconds += ThreadSeconds() - start;
+    return ok;
+  };
+  for (auto _ : state) {
+    const bool ok =
+        engineFirst ? renderEngine() && renderLibrary() : renderLibrary() && renderEngine();
+    engineFirst = !engineFirst;
+    if (!ok) {
+      state.SkipWithError("a render failed");
       break;
     }
-    benchmark::DoNotOptimize(library.data());
-    const double end = ThreadSeconds();
-    engineSeconds += middle - start;
-    librarySeconds += end - middle;
   }
   if (engine != library) state.SkipWithError("the library rendered other bytes");
   kst_design_free(design);
