@@ -2,9 +2,10 @@
  * the editor and kestrune-cli. C99 and C++.
  *
  * Every function that can fail returns a kst_status: KST_OK (0) on success, otherwise a code whose
- * words kst_status_text gives. Nothing is kept between calls: designs are values the caller owns,
- * and rendering writes only into the caller's buffer, so several threads may read, vary, generate
- * and render at once (one design may be rendered by several threads at the same time). */
+ * words kst_status_text gives. Designs are values the caller owns; rendering writes only into
+ * the caller's buffer and shares nothing but read-only tables built at the first render, so
+ * several threads may read, vary, generate and render at once (one design may be rendered by
+ * several threads at the same time) and get the bytes one thread alone gets. */
 #ifndef KESTRUNE_H
 #define KESTRUNE_H
 
