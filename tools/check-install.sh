@@ -33,19 +33,32 @@ expected=(
   share/doc/kestrune/copyright
   share/doc/kestrune/changelog.Debian.gz
   share/lintian/overrides/kestrune
+  include/kestrune.h
+  "$libdir/libkestrune.so.1"
+  "$libdir/libkestrune.so"
+  "$libdir/libkestrune.a"
+  "$libdir/pkgconfig/kestrune.pc"
+  "$libdir/cmake/Kestrune/KestruneConfig.cmake"
+  "$libdir/cmake/Kestrune/KestruneConfigVersion.cmake"
+  "$libdir/cmake/Kestrune/KestruneTargets.cmake"
+  "$libdir/cmake/Kestrune/KestruneTargets-$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt" | tr '[:upper:]' '[:lower:]').cmake"
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
 done
 for f in "${expected[@]}"; do
-  [ -f "$root/$f" ] || fail "missing $f"
+  [ -e "$root/$f" ] || fail "missing $f"
 done
+# The shared library's file behind its two links.
+lib_file=$(cd "$root" && find "$libdir" -maxdepth 1 -type f -name 'libkestrune.so.1.*')
+[ -n "$lib_file" ] || fail "missing $libdir/libkestrune.so.1.*"
+expected+=("$lib_file")
 for size in 16 22 24 32 48 64 128 256; do
   identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$ID.png" |
     grep -qx "${size}x${size}" || fail "the ${size}x${size} icon has another size"
 done
-# Nothing else: no test program, benchmark or static library is installed.
-actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+# Nothing else: no test program, benchmark or static library of the programs is installed.
+actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$actual" = "$wanted" ] || fail "unexpected install tree:
 $(diff <(echo "$wanted") <(echo "$actual") || true)"
@@ -161,4 +174,48 @@ done
 lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
 ! grep -qE '^[EW]: |hardening-' "$work/lintian.log" || fail "lintian: $(cat "$work/lintian.log")"
+
+echo "runtime library"
+# A C99 program through pkg-config against the moved tree, linked with the shared library and then
+# with the static one: both write the PCM the tool writes behind the WAV header.
+export PKG_CONFIG_PATH="$work/moved/$libdir/pkgconfig"
+use=tests/runtime/installed/UseInstalledLibrary.c
+warn=(-std=c99 -pedantic -Wall -Wextra -Werror)
+# shellcheck disable=SC2046
+cc "${warn[@]}" "$use" -o "$work/use-shared" $(pkg-config --cflags --libs kestrune) ||
+  fail "the C program does not build against the shared library"
+# shellcheck disable=SC2046
+cc "${warn[@]}" $(pkg-config --cflags kestrune) "$use" -o "$work/use-static" \
+  -L"$(pkg-config --variable=libdir kestrune)" -Wl,-Bstatic -lkestrune -Wl,-Bdynamic \
+  $(pkg-config --libs-only-l --static kestrune | sed 's/-lkestrune//') ||
+  fail "the C program does not build against the static library"
+readelf -d "$work/use-static" | grep -q 'libkestrune' && fail "the static build needs libkestrune.so"
+tail -c +47 "$work/hit.wav" >"$work/hit.pcm"
+LD_LIBRARY_PATH="$(pkg-config --variable=libdir kestrune)" "$work/use-shared" examples/hit.gralmix \
+  >"$work/shared.pcm" || fail "the C program failed with the shared library"
+"$work/use-static" examples/hit.gralmix >"$work/static.pcm" ||
+  fail "the C program failed with the static library"
+cmp -s "$work/shared.pcm" "$work/hit.pcm" || fail "the shared library renders other PCM than the tool"
+cmp -s "$work/static.pcm" "$work/hit.pcm" || fail "the static library renders other PCM than the tool"
+unset PKG_CONFIG_PATH
+# The header as C++, and the CMake package with its imported targets.
+c++ -std=c++11 -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$work/moved/include" "$use"
+mkdir -p "$work/find/src"
+cat >"$work/find/src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(UseKestrune C)
+find_package(Kestrune 1 REQUIRED)
+add_executable(use-shared UseInstalledLibrary.c)
+target_link_libraries(use-shared PRIVATE Kestrune::kestrune)
+add_executable(use-static UseInstalledLibrary.c)
+target_link_libraries(use-static PRIVATE Kestrune::kestrune_static)
+CMAKE
+cp "$use" "$work/find/src/"
+cmake -S "$work/find/src" -B "$work/find/build" -DCMAKE_PREFIX_PATH="$work/moved" >/dev/null ||
+  fail "find_package(Kestrune) fails on the moved tree"
+cmake --build "$work/find/build" >/dev/null || fail "the CMake package's targets do not link"
+"$work/find/build/use-shared" examples/hit.gralmix | cmp -s - "$work/hit.pcm" ||
+  fail "Kestrune::kestrune renders other PCM than the tool"
+"$work/find/build/use-static" examples/hit.gralmix | cmp -s - "$work/hit.pcm" ||
+  fail "Kestrune::kestrune_static renders other PCM than the tool"
 echo "install tree OK"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the house style: every C++ file as .clang-format lays it out, and no layer
 # including one above it (engine < document < encoding < audio (the plug-in) < resources < ui <
-# controls < windows < app; cli sits on encoding). New files not yet added to git are checked too
+# controls < windows < app; cli sits on encoding; the runtime library on the document). New files not yet added to git are checked too
 # (ignored ones are not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,8 +25,9 @@ search() {
 
 # Folder -> folders it must not include from.
 declare -A above=(
-  [engine]="document encoding audio resources ui controls windows app cli"
-  [document]="encoding audio resources ui controls windows app cli"
+  [engine]="document runtime encoding audio resources ui controls windows app cli"
+  [document]="runtime encoding audio resources ui controls windows app cli"
+  [runtime]="encoding audio resources ui controls windows app cli"
   [encoding]="audio resources ui controls windows app cli"
   [audio]="resources ui controls windows app cli"
   [resources]="engine document encoding audio ui controls windows app cli"
@@ -47,7 +48,7 @@ for layer in "${!above[@]}"; do
 done
 # The engine and the document know nothing of the toolkit or the audio library: only the audio
 # plug-in (audio/) uses SDL.
-if hits=$(search '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wx|SDL)' engine/ document/ encoding/ cli/); then
+if hits=$(search '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wx|SDL)' engine/ document/ runtime/ encoding/ cli/); then
   echo "Layering: toolkit or audio headers in the engine or the document's interface:" >&2
   echo "$hits" >&2
   status=1

@@ -64,11 +64,11 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_FUZZ=OFF >/dev/null
 echo "== ThreadSanitizer: build the playback tests and the command-line tool"
 cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl \
-  cli_tests kestrune-cli
-echo "== ThreadSanitizer: run the playback tests and a batch on several jobs"
+  cli_tests kestrune-cli runtime_tests
+echo "== ThreadSanitizer: run the playback tests, a batch on several jobs and the runtime library on two threads"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build-tsan --output-on-failure -j"$JOBS" \
-  -R 'SdlAudioDeviceStress|AudioPlugin|ConcurrentBuild|^Playback\.|^PlaybackFormat|SeveralJobs'
+  -R 'SdlAudioDeviceStress|AudioPlugin|ConcurrentBuild|^Playback\.|^PlaybackFormat|SeveralJobs|^RuntimeThreads\.'
 
 echo "== Fuzzing: configure build-fuzz (clang)"
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
@@ -80,10 +80,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DKESTRUNE_FUZZ=ON -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF -DKESTRUNE_SANITIZE=OFF >/dev/null
 
 # target:corpus folder under fuzz/corpus
+# (the runtime library's reader takes the document reader's inputs: a format byte, then a design)
 declare -A corpus_of=([fuzz_engine_read]=engine [fuzz_document_read]=document
-  [fuzz_command_line]=command-line [fuzz_settings_read]=settings)
+  [fuzz_command_line]=command-line [fuzz_settings_read]=settings [fuzz_runtime_read]=document)
 mapfile -t fuzz_targets < <(known_targets build-fuzz fuzz_engine_read fuzz_document_read \
-  fuzz_command_line fuzz_settings_read)
+  fuzz_command_line fuzz_settings_read fuzz_runtime_read)
 if [ ${#fuzz_targets[@]} -eq 0 ]; then
   echo "No fuzz targets found in build-fuzz" >&2
   exit 1
@@ -94,8 +95,8 @@ cmake --build build-fuzz -j"$JOBS" --target "${fuzz_targets[@]}"
 status=0
 for target in "${fuzz_targets[@]}"; do
   name=${corpus_of[$target]}
-  work=build-fuzz/corpus-work/$name
-  artifacts=build-fuzz/artifacts/$name
+  work=build-fuzz/corpus-work/$target
+  artifacts=build-fuzz/artifacts/$target
   rm -rf "$work" "$artifacts"
   mkdir -p "$work" "$artifacts"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$work/"; fi

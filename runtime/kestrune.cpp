@@ -1,0 +1,215 @@
+// The C interface: designs as the document reads, writes, varies and makes them, rendered through
+// DesignRenderer. No exception leaves these functions.
+#include "kestrune.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/DesignVariation.h"
+#include "document/FileResult.h"
+#include "document/GralmixSound.h"
+#include "document/SoundGenerator.h"
+#include "runtime/DesignRenderer.h"
+
+struct kst_design {
+  // The design as it was read or made, before the writer limits its values (a variation starts
+  // from these, as the command line's does).
+  gmxio::GralmixSound sound;
+  // What the document's writer makes of it: the file's bytes, and what is rendered.
+  std::vector<std::uint8_t> bytes;
+};
+
+namespace {
+
+using kestrune_runtime::DesignRenderer;
+
+#ifndef KESTRUNE_VERSION
+#define KESTRUNE_VERSION "0.0.0"
+#endif
+
+// Takes a design made or read into `sound` and hands it out.
+kst_status Finish(const gmxio::GralmixSound& sound, kst_design** out) {
+  auto design = new kst_design();
+  try {
+    design->sound = sound;
+    gmxio::GralmixSound written(sound);
+    written.Write(design->bytes);
+  } catch (...) {
+    delete design;
+    throw;
+  }
+  *out = design;
+  return KST_OK;
+}
+
+kst_status ReadBytes(const std::vector<std::uint8_t>& bytes, kst_design** out) {
+  gmxio::GralmixSound sound;
+  try {
+    sound.Read(bytes);
+  } catch (gmxio::KSTREXCEPTION code) {
+    return code == gmxio::KSTREXCEPTION_OUT_OF_RANGE ? KST_ERROR_OUT_OF_RANGE
+                                                     : KST_ERROR_NOT_DESIGN;
+  } catch (const std::out_of_range&) {
+    return KST_ERROR_TRUNCATED;
+  }
+  return Finish(sound, out);
+}
+
+kst_status FromOutcome(DesignRenderer::Outcome outcome) {
+  switch (outcome) {
+    case DesignRenderer::Outcome::Ok:
+      return KST_OK;
+    case DesignRenderer::Outcome::UnsupportedFormat:
+      return KST_ERROR_FORMAT;
+    case DesignRenderer::Outcome::BufferTooSmall:
+      return KST_ERROR_BUFFER_TOO_SMALL;
+    case DesignRenderer::Outcome::VersionTooNew:
+      return KST_ERROR_VERSION_TOO_NEW;
+    case DesignRenderer::Outcome::NotDesign:
+      return KST_ERROR_NOT_DESIGN;
+    case DesignRenderer::Outcome::NoMemory:
+      return KST_ERROR_NO_MEMORY;
+    case DesignRenderer::Outcome::Failed:
+      break;
+  }
+  return KST_ERROR_INTERNAL;
+}
+
+// Runs body, turning any exception into a status.
+template <class Body>
+kst_status Guarded(const Body& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return KST_ERROR_NO_MEMORY;
+  } catch (...) {
+    return KST_ERROR_INTERNAL;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+kst_status kst_design_read(const void* bytes, size_t size, kst_design** out) {
+  if (out == nullptr || (bytes == nullptr && size > 0)) return KST_ERROR_NULL_ARGUMENT;
+  return Guarded([&]() -> kst_status {
+    if (size > gmxio::GralmixSound::kMaxDesignFileSize) return KST_ERROR_TOO_LARGE;
+    const auto* begin = static_cast<const std::uint8_t*>(bytes);
+    return ReadBytes(std::vector<std::uint8_t>(begin, begin + size), out);
+  });
+}
+
+kst_status kst_design_read_file(const char* path, kst_design** out) {
+  if (path == nullptr || out == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  return Guarded([&]() -> kst_status {
+    std::vector<std::uint8_t> bytes;
+    const gmxio::FileResult read = gmxio::GralmixSound::ReadFile(path, bytes);
+    if (read.error() == gmxio::FileResult::TooLarge().error()) return KST_ERROR_TOO_LARGE;
+    if (!read) return KST_ERROR_FILE;
+    return ReadBytes(bytes, out);
+  });
+}
+
+void kst_design_free(kst_design* design) {
+  delete design;
+}
+
+kst_status kst_render_size(const kst_design* design, const kst_format* format, size_t* bytes) {
+  if (design == nullptr || format == nullptr || bytes == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  return Guarded([&]() -> kst_status {
+    return FromOutcome(DesignRenderer::Size(design->bytes.data(), design->bytes.size(),
+                                            format->channels, format->rate, format->bits, *bytes));
+  });
+}
+
+kst_status kst_render(const kst_design* design, const kst_format* format, void* buffer,
+                      size_t size) {
+  if (design == nullptr || format == nullptr || (buffer == nullptr && size > 0)) {
+    return KST_ERROR_NULL_ARGUMENT;
+  }
+  return Guarded([&]() -> kst_status {
+    return FromOutcome(DesignRenderer::Render(design->bytes.data(), design->bytes.size(),
+                                              format->channels, format->rate, format->bits, buffer,
+                                              size));
+  });
+}
+
+kst_status kst_vary(const kst_design* design, uint64_t seed, double amount, kst_design** out) {
+  if (design == nullptr || out == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  if (!(amount >= 0.0 && amount <= 1.0)) return KST_ERROR_AMOUNT;
+  return Guarded([&]() -> kst_status {
+    gmxio::GralmixSound varied(design->sound);
+    gmxio::DesignVariation(amount, seed).Apply(varied);
+    return Finish(varied, out);
+  });
+}
+
+kst_status kst_generate(const char* category, uint64_t seed, kst_design** out) {
+  if (category == nullptr || out == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  return Guarded([&]() -> kst_status {
+    gmxio::SoundCategory kind{};
+    if (!gmxio::SoundGenerator::FromName(category, kind)) return KST_ERROR_UNKNOWN_CATEGORY;
+    gmxio::GralmixSound made;
+    gmxio::SoundGenerator(seed).Generate(kind, made);
+    return Finish(made, out);
+  });
+}
+
+kst_status kst_design_write(const kst_design* design, void* buffer, size_t size, size_t* written) {
+  if (design == nullptr || written == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  const std::size_t needed = design->bytes.size();
+  *written = needed;
+  if (buffer == nullptr) return KST_OK;
+  if (size < needed) return KST_ERROR_BUFFER_TOO_SMALL;
+  std::memcpy(buffer, design->bytes.data(), needed);
+  return KST_OK;
+}
+
+const char* kst_status_text(kst_status status) {
+  switch (status) {
+    case KST_OK:
+      return "success";
+    case KST_ERROR_NULL_ARGUMENT:
+      return "a required argument is NULL";
+    case KST_ERROR_NOT_DESIGN:
+      return "not a design file";
+    case KST_ERROR_OUT_OF_RANGE:
+      return "a count or type out of range";
+    case KST_ERROR_TRUNCATED:
+      return "the file ends inside a value";
+    case KST_ERROR_FILE:
+      return "cannot read the file";
+    case KST_ERROR_TOO_LARGE:
+      return "not a design file (larger than 1 MiB)";
+    case KST_ERROR_VERSION_TOO_NEW:
+      return "the design is of a newer version than this library reads";
+    case KST_ERROR_FORMAT:
+      return "unsupported format (channels 1 or 2, rate 11025, 22050 or 44100, bits 8, 16 or 32)";
+    case KST_ERROR_BUFFER_TOO_SMALL:
+      return "the buffer is too small";
+    case KST_ERROR_UNKNOWN_CATEGORY: {
+      static const std::string text =
+          "unknown category (one of " + gmxio::SoundGenerator::NameList() + ")";
+      return text.c_str();
+    }
+    case KST_ERROR_AMOUNT:
+      return "the amount must be from 0 to 1";
+    case KST_ERROR_NO_MEMORY:
+      return "out of memory";
+    case KST_ERROR_INTERNAL:
+      return "internal error";
+    default:
+      return "unknown status";
+  }
+}
+
+const char* kst_version(void) {
+  return KESTRUNE_VERSION;
+}
+
+}  // extern "C"
