@@ -9,6 +9,7 @@
 
 #include "encoding/CodecLibraries.h"
 #include "encoding/HalfBandUpsampler.h"
+#include "encoding/MemoryHeadroom.h"
 
 namespace encoding {
 
@@ -192,6 +193,8 @@ class Lease {
 // Runs a whole sound through a resampler into exactly `wanted` frames: the input, then as many
 // calls without input as it takes to drain what the filters still hold. libsoxr writes only the
 // frames it says it made; a sound it leaves short is a failure, never a silent tail.
+constexpr std::size_t kStretchFrames = 8192;
+
 template <typename Sample>
 bool RunWhole(const CodecLibraries::Soxr* soxr, Lease& lease, const Sample* in, std::size_t frames,
               std::size_t width, Sample* out, std::size_t wanted, std::string& reason) {
@@ -201,9 +204,12 @@ bool RunWhole(const CodecLibraries::Soxr* soxr, Lease& lease, const Sample* in, 
     const bool input = taken < frames;
     std::size_t used = 0, made = 0;
     // No more input (a null pointer) asks for the rest of what the filters hold.
+    // The input goes in stretches: libsoxr copies what it is given into buffers of its own, and
+    // a whole 10 s sound at once would make those as large as the sound.
+    const std::size_t stretch = input ? std::min(frames - taken, kStretchFrames) : 0;
     const soxr_error_t error =
-        soxr->process(lease.Get(), input ? in + taken * width : nullptr, input ? frames - taken : 0,
-                      &used, out + done * width, wanted - done, &made);
+        soxr->process(lease.Get(), input ? in + taken * width : nullptr, stretch, &used,
+                      out + done * width, wanted - done, &made);
     if (error != nullptr) {
       lease.Failed();
       reason = Failure(error);
@@ -257,6 +263,12 @@ bool ResampleWhole(const std::vector<Sample>& in, int channels, int fromRate, in
   std::vector<Sample> padded(lead * width, Sample{});
   padded.insert(padded.end(), in.begin(), in.end());
   std::vector<Sample> made(leadOut * width + out.size());
+  // libsoxr does not survive an allocation that fails inside it: its own room is checked once our
+  // buffers are made.
+  if (!MemoryHeadroom::Available(MemoryHeadroom::kLibraryBytes)) {
+    reason = MemoryHeadroom::kReason;
+    return false;
+  }
   if (!RunWhole(soxr, lease, padded.data(), padded.size() / width, width, made.data(),
                 made.size() / width, reason)) {
     return false;
