@@ -284,7 +284,9 @@ void MainFrame::UpdateTitle() {
 }
 
 void MainFrame::UpdateWindowMenuChecks() {
-  // Only ever removes a mark: a window hidden by its close box loses its check mark here.
+  // Only ever removes a mark: a window hidden by its close box loses its check mark here. Tool
+  // windows brought back by the settings show with this window, not before.
+  if (!IsShown()) return;
   if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked())
     historyMenuItem->Check(false);
   if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked())
