@@ -22,6 +22,7 @@
 #include "document/UndoHistory.h"
 #include "encoding/AudioEncoder.h"
 
+class wxAcceleratorEntry;
 class wxBitmapButton;
 class wxCheckBox;
 class wxComboBox;
@@ -327,6 +328,8 @@ class MainFrame : public wxFrame {
   void BuildLayerPage(wxPanel* page, int layer);
   void BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer);
   void BindControlRanges();
+  // Gives the tool windows the main window's shortcuts (its menus' and `extra`).
+  void ShareShortcuts(const wxAcceleratorEntry& extra);
   // The unsaved-changes question: wxID_YES, wxID_NO or wxID_CANCEL.
   int AskSaveQuestion();
   // Shows a modal dialog of this window; while it is open, dropped files are refused.

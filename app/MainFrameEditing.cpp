@@ -285,8 +285,8 @@ void MainFrame::UpdateTitle() {
 
 void MainFrame::UpdateWindowMenuChecks() {
   // Only ever removes a mark: a window hidden by its close box loses its check mark here. Tool
-  // windows brought back by the settings show with this window, not before.
-  if (!IsShown()) return;
+  // windows brought back by the settings show once this window is shown and placed.
+  if (!IsShown() || showRandomWithFrame || showHistoryWithFrame) return;
   if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked())
     historyMenuItem->Check(false);
   if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked())

@@ -142,11 +142,14 @@ void MainFrame::ApplySettingsFile() {
 
 bool MainFrame::Show(bool show) {
   const bool changed = wxFrame::Show(show);
-  if (show) {
-    // Mapped after their parent, they are taken over as its transients and stay above it.
-    if (showRandomWithFrame && randomFrame != nullptr) randomFrame->Show();
-    if (showHistoryWithFrame && historyFrame != nullptr) historyFrame->Show();
-    showRandomWithFrame = showHistoryWithFrame = false;
+  if (show && (showRandomWithFrame || showHistoryWithFrame)) {
+    // Mapped once the window manager has placed their parent, they are taken over as its
+    // transients and stay above it.
+    mainPlacement.WhenPlaced([this] {
+      if (showRandomWithFrame && randomFrame != nullptr) randomFrame->Show();
+      if (showHistoryWithFrame && historyFrame != nullptr) historyFrame->Show();
+      showRandomWithFrame = showHistoryWithFrame = false;
+    });
   }
   return changed;
 }

@@ -1,5 +1,7 @@
 #include "app/NormalPlacement.h"
 
+#include <utility>
+
 #include <wx/toplevel.h>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the toolkit's headers.
@@ -148,6 +150,17 @@ void NormalPlacement::Apply(const wxRect& rect, bool maximized) {
   if (maximized && !wm) window_->Maximize(true);
 }
 
+void NormalPlacement::WhenPlaced(std::function<void()> action) {
+  whenPlaced_.push_back(std::move(action));
+  if (stage_ == Stage::kFree) RunWhenPlaced();
+}
+
+void NormalPlacement::RunWhenPlaced() {
+  std::vector<std::function<void()>> actions;
+  actions.swap(whenPlaced_);
+  for (const auto& action : actions) action();
+}
+
 void NormalPlacement::Chosen(bool position, bool size) {
   if (window_ == nullptr || stage_ != Stage::kAwaitingWm) return;
   const wxRect now = window_->GetRect();
@@ -190,6 +203,7 @@ void NormalPlacement::Settle() {
     if (!wmPlaced_) return;
     stage_ = Stage::kFree;
     givePending_ = true;
+    RunWhenPlaced();
   }
   if (!InNormalState() || !window_->IsShownOnScreen()) return;
   const wxRect now = window_->GetRect();

@@ -17,6 +17,9 @@
 // maximized after that, so that restoring it gives this placement back. Without a window manager
 // nobody moves the window, and nothing is given again.
 
+#include <functional>
+#include <vector>
+
 #include <wx/gdicmn.h>
 
 class wxTopLevelWindow;
@@ -40,6 +43,9 @@ class NormalPlacement {
   // The program has set the window's client size: before the window manager has placed the
   // window, that is the size to hold (its frame may not be known yet).
   void ChosenClient(const wxSize& client);
+  // Runs the action once the window manager has placed the window (at once when it has, or
+  // when there is none).
+  void WhenPlaced(std::function<void()> action);
   // Whether the window is to be maximized once the window manager has placed it.
   bool MaximizePending() const { return maximizePending_; }
   // The last normal placement seen.
@@ -54,6 +60,7 @@ class NormalPlacement {
     kAwaitingWm,  // held until the window manager has placed the window
   };
 
+  void RunWhenPlaced();
   bool InNormalState() const;
   // Whether the window stands at the placement to hold, by the toolkit's record and by the
   // display server's.
@@ -72,4 +79,5 @@ class NormalPlacement {
   bool givePending_ = false;  // the placement is to be given at the first normal state
   bool maximizePending_ = false;
   bool settlePending_ = false;
+  std::vector<std::function<void()>> whenPlaced_;
 };

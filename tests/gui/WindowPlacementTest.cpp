@@ -20,7 +20,9 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/display.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "tests/gui/GuiTestSupport.h"
@@ -287,6 +289,7 @@ TEST_F(WindowPlacementTest, MainAndHistoryWindowsComeBackWhereTheyWere) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     Start(run == 0 ? std::string(settings) : Slurp(dir + "/settings.ini"));
+    WaitFor([&] { return frame->HistoryWindow()->IsShown(); });
     ASSERT_TRUE(frame->HistoryWindow()->IsShown());
     WaitForRect(frame, wxRect(100, 80, 1000, 850));
     WaitForRect(frame->HistoryWindow(), wxRect(500, 300, 320, 330));
@@ -305,7 +308,7 @@ TEST_F(WindowPlacementTest, MainAndHistoryWindowsComeBackWhereTheyWere) {
 TEST_F(WindowPlacementTest, AMaximizedWindowStoresAndTakesBackItsNormalPlacement) {
   // Maximized during the run: the normal placement is what is written.
   Start("mainpos=100,80\r\nmainsize=1000,850\r\n");
-  WaitForRect(frame, wxRect(100, 80, 1000, 850));
+  WaitPlaced(frame, wxRect(100, 80, 1000, 850));
   frame->Maximize(true);
   WaitFor([&] { return frame->IsMaximized(); });
   ASSERT_TRUE(frame->IsMaximized());
@@ -451,6 +454,42 @@ TEST_P(WindowManagerSpeedTest, ToolWindowsBroughtBackStandAboveTheMainWindow) {
   Drain();
   WaitFor(above);
   EXPECT_TRUE(above());
+}
+
+// The focus stays in the random window after a category press; the main window's shortcuts
+// work from there: Ctrl+Z takes the new design back, Ctrl+Y brings it again.
+TEST_F(WindowPlacementTest, MainWindowShortcutsWorkFromTheRandomWindow) {
+  Start("mainpos=100,80\r\nmainsize=1000,850\r\nrandom=1\r\nrandompos=150,150\r\n");
+  auto* button = dynamic_cast<wxButton*>(frame->FindWindowById(ctlid::kRandomCategoryBase));
+  ASSERT_NE(button, nullptr);
+  wxWindow* random = wxGetTopLevelParent(button);
+  WaitPlaced(frame, wxRect(100, 80, 1000, 850));
+  WaitFor([&] { return Framed(random) && random->IsShownOnScreen(); });
+  Drain();
+  const auto idleWait = [&](const std::function<bool()>& condition) {
+    WaitFor([&] {
+      guitest::ProcessPendingEvents();
+      return condition();
+    });
+  };
+  const gmxio::GralmixSound before = frame->EditedDesign();
+  wxUIActionSimulator sim;
+  const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+  sim.MouseMove(centre);
+  idleWait([&] { return wxGetMousePosition() == centre; });
+  sim.MouseClick();
+  idleWait([&] { return !gmxio::GralmixSound::SameDesign(frame->EditedDesign(), before); });
+  const gmxio::GralmixSound generated = frame->EditedDesign();
+  ASSERT_FALSE(gmxio::GralmixSound::SameDesign(generated, before));
+  idleWait([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == random; });
+  ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), random);
+
+  sim.Char('z', wxMOD_CONTROL);
+  idleWait([&] { return gmxio::GralmixSound::SameDesign(frame->EditedDesign(), before); });
+  EXPECT_TRUE(gmxio::GralmixSound::SameDesign(frame->EditedDesign(), before));
+  sim.Char('y', wxMOD_CONTROL);
+  idleWait([&] { return gmxio::GralmixSound::SameDesign(frame->EditedDesign(), generated); });
+  EXPECT_TRUE(gmxio::GralmixSound::SameDesign(frame->EditedDesign(), generated));
 }
 
 TEST_F(WindowPlacementTest, StoredSizesAreLimitedToTheWorkAreaAndTheMinimumAndWrittenAsUsed) {
