@@ -205,14 +205,14 @@ void NormalPlacement::Settle() {
     givePending_ = true;
     RunWhenPlaced();
   }
-  if (!InNormalState() || !window_->IsShownOnScreen()) return;
+  if (!InNormalState()) return;
   const wxRect now = window_->GetRect();
 #ifdef GDK_WINDOWING_X11
   const wxRect server = ServerRect(window_);
 #else
   const wxRect server = now;
 #endif
-  if (givePending_) {
+  if (givePending_ && window_->IsShownOnScreen()) {
     givePending_ = false;
     if (!AtWanted(now, server)) {
       window_->Move(wanted_.GetPosition(), wxSIZE_ALLOW_MINUS_ONE);

@@ -80,6 +80,9 @@ extern const BilingualText kCaptionError;
 // the design's name follows on a line of its own.
 extern const BilingualText kMessageRecover;
 extern const BilingualText kCaptionRecover;
+// Said once after the offers when designs left behind could not be read; each file follows on
+// a line of its own with the reason.
+extern const BilingualText kMessageRecoveryUnreadable;
 extern const BilingualText kUntitled;      // base of the names of new designs
 extern const BilingualText kTitleUnsaved;  // appended to the name of an unsaved design
 

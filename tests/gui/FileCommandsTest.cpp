@@ -3,8 +3,11 @@
 // folder. File dialogs and message boxes are answered by the expectations
 // below, which also record what the program showed.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include <chrono>
 #include <csignal>
@@ -41,6 +44,7 @@
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "document/DesignRecovery.h"
+#include "document/FileSystemCalls.h"
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
@@ -730,6 +734,8 @@ TEST_F(FileCommandsTest, SettingsComeBackAtTheNextStart) {
   EXPECT_EQ(frame->GetSize(), mainSize);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->RandomWindow()->options[i]->GetValue(), checks[i]);
   EXPECT_EQ(frame->RandomWindow()->GetPosition(), randomPos);
+  EXPECT_FALSE(frame->RandomWindow()->IsShown());  // it shows with the main window
+  frame->Show();
   EXPECT_TRUE(frame->RandomWindow()->IsShown());
   EXPECT_TRUE(frame->GetMenuBar()->FindItem(ctlid::kRandom)->IsChecked());
   EXPECT_EQ(frame->HistoryWindow()->GetColumnWidths(),
@@ -999,6 +1005,76 @@ TEST_P(RecoveryOfferTest, YesBringsTheDesignBackUnsavedAndNoDiscardsIt) {
   ASSERT_TRUE(frame->SaveDesign());
   frame->Recovery()->Flush();
   EXPECT_FALSE(std::filesystem::exists(frame->Recovery()->DataPath()));
+}
+
+// The system refuses to open files whose name holds a marker (as it does a file of mode 000 to
+// a user other than root; the tests run as root).
+class RefusingCalls : public gmxio::FileSystemCalls {
+ public:
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
+    if (std::string(name).find("-refused-") != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
+    return gmxio::FileSystemCalls::OpenAt(folder, name, flags, mode);
+  }
+};
+
+// Designs left behind that cannot be read: the start neither hangs nor removes them, and says
+// once which files they are and why, with no offer to bring them back.
+TEST_P(RecoveryOfferTest, UnreadableDesignsLeftBehindStayAndAreNamedOnce) {
+  guitest::ScopedLanguage language(GetParam());
+  const std::vector<std::uint8_t> good =
+      gmxio::DesignRecovery::Encode({Design(3, 330.0), "bell.gralmix", ""});
+  const auto write = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  std::vector<std::uint8_t> newer = good;
+  newer[7] = '9';
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"truncated",
+       [&](const std::string& path) {
+         write(path, std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+       }},
+      {"garbage", [&](const std::string& path) { write(path, std::vector<std::uint8_t>(500, 7)); }},
+      {"huge",
+       [&](const std::string& path) {
+         write(path, good);
+         ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0);
+       }},
+      {"refused", [&](const std::string& path) { write(path, good); }},
+      {"newer", [&](const std::string& path) { write(path, newer); }},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const std::string stem = dir + "/.kestrune-recovery-" + c.what + "-0";
+    std::ofstream(stem + ".lock");
+    c.make(stem + ".recovery");
+    paths.push_back(stem + ".recovery");
+  }
+  RefusingCalls refusing;
+  gmxio::FileSystemCalls::Use(&refusing);
+  Shown shown;
+  Start();
+  wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_OK, &shown));
+  gmxio::FileSystemCalls::Use(nullptr);
+  EXPECT_TRUE(shown.text.StartsWith(texts::Tr(texts::kMessageRecoveryUnreadable))) << shown.text;
+  EXPECT_EQ(shown.title, texts::Tr(texts::kCaptionRecover));
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(shown.text.Find(wxString::FromUTF8(path)), wxNOT_FOUND);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  }
+  for (const char* reason : {"newer version", "damaged", "larger", "regular file", "denied"})
+    EXPECT_NE(shown.text.Find(reason), wxNOT_FOUND) << reason;
+  EXPECT_EQ(frame->DocumentName(),
+            wxString::Format(texts::kUntitledNameFormat, texts::Tr(texts::kUntitled), 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecoveryOfferTest,
