@@ -390,6 +390,9 @@ TEST_P(WindowManagerSpeedTest, ASizeSetRightAfterShowingStays) {
   {
     SlowWindowManager slow(GetParam());
     Start("mainpos=100,80\r\nmainsize=1000,850\r\n");
+    // With a prompt window manager, after its placement: a size set while it is half-way
+    // through taking the window over is not held (the late case holds it still meanwhile).
+    if (!GetParam()) WaitPlaced(frame, wxRect(100, 80, 1000, 850));
     chosen = wxSize(frame->GetMinClientSize().x, frame->GetMinClientSize().y + 100);
     frame->SetClientSize(chosen);
     Drain();
