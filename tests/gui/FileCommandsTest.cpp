@@ -882,6 +882,10 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   SelectEntry(untitled);
   Idle();
   EXPECT_EQ(frame->DocumentName(), "<untitled2>");
+  // Work that no file holds, whatever the entry recalled before it: not the saved mark of A's.
+  Idle();
+  EXPECT_FALSE(frame->IsSaved());
+  EXPECT_EQ(frame->GetTitle(), "<untitled2>(unsaved) - Kestrune");
   Shown shown;
   wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), FileAnswer("", wxID_CANCEL, &shown));
   EXPECT_EQ(shown.title, "Save");
