@@ -493,8 +493,14 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   };
   const Case cases[] = {
       {{three, one}, {"1 *one.gralmix", "0 *three.gralmix"}, ""},
-      {{upper, bell}, {"2 *bell.gralmix"}, ""},
-      {{dir + "/notes.txt", upper}, {}, ""},
+      {{upper, bell},
+       {"2 *bell.gralmix"},
+       "Failed to read the file.\nBELL.GRALMIX: not a design file (its name does not end in "
+       ".gralmix)"},
+      {{dir + "/notes.txt", upper},
+       {},
+       "Failed to read the file.\nnotes.txt: not a design file (its name does not end in "
+       ".gralmix)\nBELL.GRALMIX: not a design file (its name does not end in .gralmix)"},
       {{three, dir + "/broken.gralmix", dir + "/missing.gralmix", one},
        {"4 *one.gralmix", "3 *three.gralmix"},
        "Failed to read the file.\nbroken.gralmix: not a design file\nmissing.gralmix: cannot read "
@@ -525,10 +531,14 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(frame->WorkFolder(), dir);
 
-  // No file: nothing. One file that is not a design: the question, then nothing.
+  // No file: nothing. One file that is not a design: the question, then why it was not opened.
   Drop({});
-  Shown question;
-  wxTEST_DIALOG(Drop({dir + "/notes.txt"}), MessageAnswer(wxID_NO, &question));
+  Shown question, notOpened;
+  wxTEST_DIALOG(Drop({dir + "/notes.txt"}), MessageAnswer(wxID_NO, &question),
+                MessageAnswer(wxID_OK, &notOpened));
+  EXPECT_EQ(notOpened.text,
+            "Failed to read the file.\nnotes.txt: not a design file (its name "
+            "does not end in .gralmix)");
   EXPECT_EQ(question.text, "The parameters have been changed. Save?");
   EXPECT_EQ(question.title, "?");
   EXPECT_EQ(question.style & (wxYES_NO | wxCANCEL | wxNO_DEFAULT),
@@ -557,8 +567,13 @@ TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 *three.gralmix", "0 *one.gralmix"}));
   EXPECT_TRUE(frame->HistoryWindow()->IsShown());
   EXPECT_EQ(frame->DocumentName(), "<untitled1>");
-  // One that is not a design: nothing.
-  KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"}));
+  // One that is not a design: it says why it was not opened, and nothing else happens.
+  Shown notOpened;
+  wxTEST_DIALOG(KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"})),
+                MessageAnswer(wxID_OK, &notOpened));
+  EXPECT_EQ(notOpened.text,
+            "Failed to read the file.\nnotes.txt: not a design file (its name "
+            "does not end in .gralmix)");
   EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   // One design: it opens.
   KSTRApp::OpenAsDropped(frame, files({three}));
