@@ -285,11 +285,12 @@ void MainFrame::UpdateTitle() {
 
 void MainFrame::UpdateWindowMenuChecks() {
   // Only ever removes a mark: a window hidden by its close box loses its check mark here. Tool
-  // windows brought back by the settings show once this window is shown and placed.
-  if (!IsShown() || showRandomWithFrame || showHistoryWithFrame) return;
-  if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked())
+  // windows brought back by the settings keep theirs until they show with this window.
+  if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked() &&
+      !showHistoryWithFrame)
     historyMenuItem->Check(false);
-  if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked())
+  if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked() &&
+      !showRandomWithFrame)
     randomMenuItem->Check(false);
 }
 
