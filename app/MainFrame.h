@@ -22,6 +22,7 @@
 #include "document/UndoHistory.h"
 #include "encoding/AudioEncoder.h"
 
+class wxAcceleratorEntry;
 class wxBitmapButton;
 class wxCheckBox;
 class wxComboBox;
@@ -155,6 +156,16 @@ class MainFrame : public wxFrame {
   const std::array<std::uint32_t, 4>& RandomState() const { return randomState; }
   void SetRandomState(const std::array<std::uint32_t, 4>& state) { randomState = state; }
   void SetStarterRandom(const gmxio::SeededRandom& random) { starterRandom = random; }
+
+  // Shows the tool windows the settings bring back once this window shows, so that they stand
+  // above it as when opened from the Edit menu.
+  bool Show(bool show = true) override;
+
+ protected:
+  // A size or position the program sets before the window manager has placed the window is the
+  // placement to hold.
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+  void DoSetClientSize(int width, int height) override;
 
  private:
   // Shows a whole design in the fields, the tabs and the views, every layer exactly as the
@@ -290,6 +301,9 @@ class MainFrame : public wxFrame {
   // The main and history windows' placement in their normal state, for the settings file.
   NormalPlacement mainPlacement;
   NormalPlacement historyPlacement;
+  // Tool windows the settings bring back, shown with this window.
+  bool showRandomWithFrame = false;
+  bool showHistoryWithFrame = false;
 
   // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
   // `buildable` says whether it has anything to render. Returns whether it changed.
@@ -314,6 +328,8 @@ class MainFrame : public wxFrame {
   void BuildLayerPage(wxPanel* page, int layer);
   void BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer);
   void BindControlRanges();
+  // Gives the tool windows the main window's shortcuts (its menus' and `extra`).
+  void ShareShortcuts(const wxAcceleratorEntry& extra);
   // The unsaved-changes question: wxID_YES, wxID_NO or wxID_CANCEL.
   int AskSaveQuestion();
   // Shows a modal dialog of this window; while it is open, dropped files are refused.

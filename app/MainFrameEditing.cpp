@@ -284,10 +284,13 @@ void MainFrame::UpdateTitle() {
 }
 
 void MainFrame::UpdateWindowMenuChecks() {
-  // Only ever removes a mark: a window hidden by its close box loses its check mark here.
-  if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked())
+  // Only ever removes a mark: a window hidden by its close box loses its check mark here. Tool
+  // windows brought back by the settings keep theirs until they show with this window.
+  if (historyFrame != nullptr && !historyFrame->IsShown() && historyMenuItem->IsChecked() &&
+      !showHistoryWithFrame)
     historyMenuItem->Check(false);
-  if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked())
+  if (randomFrame != nullptr && !randomFrame->IsShown() && randomMenuItem->IsChecked() &&
+      !showRandomWithFrame)
     randomMenuItem->Check(false);
 }
 

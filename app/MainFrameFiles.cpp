@@ -279,7 +279,10 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
     if (!AskSaveChanges()) return;
     wxString folder, base, extension;
     wxFileName::SplitPath(files[0], &folder, &base, &extension);
-    if (extension == texts::kDroppedExtension) OpenDesignFile(files[0]);
+    if (extension == texts::kDroppedExtension)
+      OpenDesignFile(files[0]);
+    else
+      ReportReadFailure(FileNameOf(files[0]) + ": " + Tr(texts::kReasonNotADesignFileName));
     return;
   }
   wxArrayString paths;

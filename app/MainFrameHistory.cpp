@@ -20,8 +20,11 @@ void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDes
   for (const wxString& path : paths) {
     wxString folder, base, extension;
     wxFileName::SplitPath(path, &folder, &base, &extension);
-    if (onlyDesignFiles && extension != texts::kDroppedExtension) continue;
     const wxString name = FileNameOf(path);
+    if (onlyDesignFiles && extension != texts::kDroppedExtension) {
+      skipped += "\n" + name + ": " + texts::Tr(texts::kReasonNotADesignFileName);
+      continue;
+    }
     gmxio::GralmixSound loaded;
     wxString reason;
     if (!LoadDesign(path, loaded, reason)) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
@@ -315,7 +317,32 @@ void MainFrame::BindControlRanges() {
   // Ctrl+Y redoes too; the menu shows Ctrl+Shift+Z.
   wxAcceleratorEntry redo(wxACCEL_CTRL, 'Y', wxID_REDO);
   SetAcceleratorTable(wxAcceleratorTable(1, &redo));
+  ShareShortcuts(redo);
   TrackTyping();
+}
+
+void MainFrame::ShareShortcuts(const wxAcceleratorEntry& extra) {
+  // The tool windows hold the focus after every button of theirs: the main window's shortcuts
+  // work there too. Their commands travel up to this window like their buttons' clicks.
+  std::vector<wxAcceleratorEntry> entries{extra};
+  std::vector<const wxMenu*> menus;
+  for (std::size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
+    menus.push_back(GetMenuBar()->GetMenu(i));
+  while (!menus.empty()) {
+    const wxMenu* menu = menus.back();
+    menus.pop_back();
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSubMenu()) {
+        menus.push_back(item->GetSubMenu());
+        continue;
+      }
+      const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+      if (accel) entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
+    }
+  }
+  const wxAcceleratorTable table(static_cast<int>(entries.size()), entries.data());
+  for (wxWindow* tool : {static_cast<wxWindow*>(randomFrame), static_cast<wxWindow*>(historyFrame)})
+    if (tool != nullptr) tool->SetAcceleratorTable(table);
 }
 
 void MainFrame::SetTabImage(int layer, bool on) {

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include <vector>
+
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
@@ -41,9 +43,10 @@ void MainFrame::OfferRecovery() {
 void MainFrame::OfferRecoveredDesigns() {
   const std::string folder = SettingsFolder().utf8_string();
   // One offer per design left behind; the first Yes ends the offers, the rest wait for a later
-  // start.
+  // start. Files that cannot be read stay where they are, and are named once afterwards.
+  std::vector<gmxio::DesignRecovery::Unreadable> unreadable;
   while (std::unique_ptr<gmxio::DesignRecovery::Orphan> orphan =
-             gmxio::DesignRecovery::FindOrphan(folder)) {
+             gmxio::DesignRecovery::FindOrphan(folder, unreadable)) {
     const wxString name = wxString::FromUTF8(orphan->snapshot.name);
     wxMessageDialog question(this, texts::Tr(texts::kMessageRecover) + "\n" + name,
                              texts::Tr(texts::kCaptionRecover),
@@ -60,6 +63,14 @@ void MainFrame::OfferRecoveredDesigns() {
       KeepRecovery();  // this program keeps it from now on
     }
     orphan->Remove();
-    if (bringBack) return;
+    if (bringBack) break;
   }
+  if (unreadable.empty()) return;
+  wxString message = texts::Tr(texts::kMessageRecoveryUnreadable);
+  for (const auto& file : unreadable)
+    message << "\n"
+            << wxString::FromUTF8(file.path) << "\n(" << wxString::FromUTF8(file.reason) << ")";
+  wxMessageDialog notice(this, message, texts::Tr(texts::kCaptionRecover),
+                         wxOK | wxICON_WARNING | wxCENTRE);
+  ShowModalBox(notice);
 }

@@ -84,6 +84,7 @@ void MainFrame::ApplySettingsFile() {
   // of its own. A position that would leave the window on no screen (a monitor since removed)
   // is not used; the window is then centred.
   mainPlacement.Track(this);
+  const bool maximized = settings.maximize && *settings.maximize;
   {
     const bool hasPosition = settings.mainPos.has_value();
     const wxPoint position =
@@ -94,14 +95,13 @@ void MainFrame::ApplySettingsFile() {
                                           MinimumOf(this), area)
                             : GetSize();
     if (hasPosition && IsOnSomeScreen(wxRect(position, size))) {
-      mainPlacement.Apply(wxRect(position, size));
+      mainPlacement.Apply(wxRect(position, size), maximized);
     } else {
       SetSize(size);
       Centre(wxBOTH);
-      mainPlacement.Apply(GetRect());
+      mainPlacement.Apply(GetRect(), maximized);
     }
   }
-  if (settings.maximize && *settings.maximize) Maximize(true);
 
   if (randomFrame != nullptr) {
     if (settings.randomCheck)
@@ -113,7 +113,7 @@ void MainFrame::ApplySettingsFile() {
     }
     if (settings.random && *settings.random) {
       randomMenuItem->Check(true);
-      randomFrame->Show();
+      showRandomWithFrame = true;
     }
   }
 
@@ -135,9 +135,35 @@ void MainFrame::ApplySettingsFile() {
     historyPlacement.Apply(rect);
     if (settings.history && *settings.history) {
       historyMenuItem->Check(true);
-      historyFrame->Show();
+      showHistoryWithFrame = true;
     }
   }
+}
+
+bool MainFrame::Show(bool show) {
+  const bool changed = wxFrame::Show(show);
+  if (show && (showRandomWithFrame || showHistoryWithFrame)) {
+    // Mapped once the window manager has placed their parent, they are taken over as its
+    // transients and stay above it.
+    mainPlacement.WhenPlaced([this] {
+      if (showRandomWithFrame && randomFrame != nullptr) randomFrame->Show();
+      if (showHistoryWithFrame && historyFrame != nullptr) historyFrame->Show();
+      showRandomWithFrame = showHistoryWithFrame = false;
+    });
+  }
+  return changed;
+}
+
+void MainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+  const bool anyValue = (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
+  mainPlacement.Chosen(anyValue || x != wxDefaultCoord || y != wxDefaultCoord,
+                       anyValue || width != wxDefaultCoord || height != wxDefaultCoord);
+}
+
+void MainFrame::DoSetClientSize(int width, int height) {
+  wxFrame::DoSetClientSize(width, height);
+  mainPlacement.ChosenClient(GetClientSize());
 }
 
 SettingsFile MainFrame::CollectSettings() const {
@@ -147,7 +173,7 @@ SettingsFile MainFrame::CollectSettings() const {
                              static_cast<int>(buildSamplesPerSecond),
                              static_cast<int>(buildBitsPerSample)};
   // A maximized window stores its normal placement, which it takes back when restored.
-  settings.maximize = IsMaximized();
+  settings.maximize = IsMaximized() || mainPlacement.MaximizePending();
   const wxRect main = mainPlacement.Get();
   settings.mainPos = {main.x, main.y};
   settings.mainSize = {main.width, main.height};

@@ -29,8 +29,10 @@ void MainFrame::BeginNewDesign() {
 }
 
 void MainFrame::UpdateUndoMenu() {
-  if (undoMenuItem != nullptr && undoMenuItem->IsEnabled() != undo.CanUndo())
-    undoMenuItem->Enable(undo.CanUndo());
+  // A number being typed is a step still to be taken, and Undo takes it back.
+  const bool canUndo = undo.CanUndo() || typing;
+  if (undoMenuItem != nullptr && undoMenuItem->IsEnabled() != canUndo)
+    undoMenuItem->Enable(canUndo);
   if (redoMenuItem != nullptr && redoMenuItem->IsEnabled() != undo.CanRedo())
     redoMenuItem->Enable(undo.CanRedo());
 }
@@ -69,11 +71,15 @@ void MainFrame::TrackTyping() {
   // the focus is typed in, steps wait until the focus leaves it or a spin step commits it.
   auto track = [this](wxWindow* field, const auto& spinEvent) {
     field->Bind(wxEVT_TEXT, [this, field](wxCommandEvent& event) {
-      if (wxWindow::FindFocus() == field) typing = true;
+      if (wxWindow::FindFocus() == field && !typing) {
+        typing = true;
+        UpdateUndoMenu();
+      }
       event.Skip();
     });
     field->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
       typing = false;
+      UpdateUndoMenu();
       event.Skip();
     });
     field->Bind(spinEvent, [this](wxCommandEvent& event) {

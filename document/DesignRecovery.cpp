@@ -3,12 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <atomic>
 #include <cstring>
 
 #include "document/AtomicFile.h"
+#include "document/FileBytes.h"
+#include "document/FileSystemCalls.h"
 
 namespace gmxio {
 
@@ -132,7 +138,39 @@ void DesignRecovery::Run() {
   }
 }
 
-std::unique_ptr<DesignRecovery::Orphan> DesignRecovery::FindOrphan(const std::string& folder) {
+bool DesignRecovery::ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                              std::string& reason) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = "it is not a regular file";
+    return false;
+  }
+  // Without blocking, should a FIFO have taken the file's place since.
+  FileSystemCalls& calls = FileSystemCalls::Current();
+  const int fd =
+      calls.OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  FileResult read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    reason = "it is not a regular file";
+  else if (!(read = FileBytes::ReadPrefix(fd, kMaxFileBytes + 1, bytes)))
+    reason = read.message();
+  else if (bytes.size() > kMaxFileBytes)
+    reason = "it is larger than a recovery can be";
+  calls.Close(fd);
+  return reason.empty();
+}
+
+std::unique_ptr<DesignRecovery::Orphan> DesignRecovery::FindOrphan(
+    const std::string& folder, std::vector<Unreadable>& unreadable) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return nullptr;
   std::vector<std::string> locks;
@@ -141,19 +179,38 @@ std::unique_ptr<DesignRecovery::Orphan> DesignRecovery::FindOrphan(const std::st
     if (name.rfind(kPrefix, 0) == 0 && EndsWith(name, kLockSuffix)) locks.push_back(name);
   }
   closedir(dir);
+  std::sort(locks.begin(), locks.end());
   for (const std::string& name : locks) {
     const std::string lockPath = folder + "/" + name;
+    const std::string dataPath =
+        lockPath.substr(0, lockPath.size() - std::strlen(kLockSuffix)) + kDataSuffix;
+    const bool known = std::any_of(unreadable.begin(), unreadable.end(),
+                                   [&](const Unreadable& u) { return u.path == dataPath; });
+    if (known) continue;
     const int fd = LockWithoutWaiting(lockPath, 0);
     if (fd < 0) continue;  // its keeper lives
     std::unique_ptr<Orphan> orphan(new Orphan);
     orphan->lockFd_ = fd;
     orphan->lockPath_ = lockPath;
-    orphan->dataPath_ =
-        lockPath.substr(0, lockPath.size() - std::strlen(kLockSuffix)) + kDataSuffix;
+    orphan->dataPath_ = dataPath;
+    struct stat st {};
+    if (::lstat(dataPath.c_str(), &st) != 0 && errno == ENOENT) {
+      orphan->Remove();  // its keeper kept nothing
+      continue;
+    }
     std::vector<std::uint8_t> bytes;
-    if (GralmixSound::ReadFile(orphan->dataPath_, bytes) && Decode(bytes, orphan->snapshot))
-      return orphan;
-    orphan->Remove();  // nothing (readable) was kept
+    std::string reason;
+    if (ReadFile(dataPath, bytes, reason)) {
+      if (Decode(bytes, orphan->snapshot)) return orphan;
+      const bool newer =
+          bytes.size() >= sizeof kMagic &&
+          std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) == 0 &&
+          bytes[sizeof kMagic - 1] > static_cast<std::uint8_t>(kMagic[sizeof kMagic - 1]);
+      reason = newer ? "it was written by a newer version of Kestrune"
+                     : "its content is damaged or incomplete";
+    }
+    // The user's last copy of a design: it stays, and its lock is released with the orphan.
+    unreadable.push_back({dataPath, reason});
   }
   return nullptr;
 }

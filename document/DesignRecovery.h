@@ -63,9 +63,29 @@ class DesignRecovery {
   // The recovery file of this keeper (it exists only while a design is kept).
   const std::string& DataPath() const { return dataPath_; }
 
-  // The first recovery in folder whose keeper is gone, or nullptr. Lock files of dead keepers
-  // that kept nothing are removed on the way.
-  static std::unique_ptr<Orphan> FindOrphan(const std::string& folder);
+  // A recovery file whose keeper is gone but which could not be read: it stays where it is.
+  struct Unreadable {
+    std::string path;    // UTF-8
+    std::string reason;  // why it could not be read
+  };
+
+  // The largest recovery file read: a design with its name and path is a few kilobytes.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+  // The first recovery in folder whose keeper is gone and which can be read, or nullptr. Lock
+  // files of dead keepers that kept nothing are removed on the way. A recovery that cannot be
+  // read (not a regular file, too large, damaged, of a newer format, refused by the system) is
+  // never removed: it is added to unreadable, and skipped when it is there already.
+  static std::unique_ptr<Orphan> FindOrphan(const std::string& folder,
+                                            std::vector<Unreadable>& unreadable);
+  static std::unique_ptr<Orphan> FindOrphan(const std::string& folder) {
+    std::vector<Unreadable> unreadable;
+    return FindOrphan(folder, unreadable);
+  }
+  // Reads a recovery file as the settings file is read: a regular file only, opened without
+  // blocking, at most kMaxFileBytes. False with the reason otherwise.
+  static bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                       std::string& reason);
 
   // The file's content: a magic, the name and the path (each a 32-bit little-endian length and
   // its bytes), then every field of the design, little-endian, doubles by their bits.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libsdl2-dev
+  libwxgtk3.2-dev libgtk-3-dev libsdl2-dev
   libsndfile1-dev libebur128-dev libsoxr-dev nlohmann-json3-dev
   libglib2.0-dev libx11-dev libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format

@@ -87,6 +87,13 @@ const BilingualText kMessageRecover = {
     {L"Kestrune did not end normally last time. Bring back the design that was being edited?",
      L"前回Kestruneは正常に終了しませんでした。編集中だった音を復元しますか？"}};
 const BilingualText kCaptionRecover = {{L"Recovery", L"復元"}};
+const BilingualText kMessageRecoveryUnreadable = {
+    {L"A design left behind by an earlier run could not be read. The file was kept where it is:",
+     L"前回の実行で残された音を読み込めませんでした。ファイルは次の場所にそのまま残してあります"
+     L"："}};
+const BilingualText kReasonNotADesignFileName = {
+    {L"not a design file (its name does not end in .gralmix)",
+     L"音のファイルではありません（名前が .gralmix で終わっていません）"}};
 const BilingualText kUntitled = {{L"untitled", L"無題"}};
 const BilingualText kTitleUnsaved = {{L"(unsaved)", L"(未保存)"}};
 

@@ -80,6 +80,12 @@ extern const BilingualText kCaptionError;
 // the design's name follows on a line of its own.
 extern const BilingualText kMessageRecover;
 extern const BilingualText kCaptionRecover;
+// Said once after the offers when designs left behind could not be read; each file follows on
+// a line of its own with the reason.
+extern const BilingualText kMessageRecoveryUnreadable;
+// Why a dropped file, or one named on the command line, was not opened: its name is no design
+// file's.
+extern const BilingualText kReasonNotADesignFileName;
 extern const BilingualText kUntitled;      // base of the names of new designs
 extern const BilingualText kTitleUnsaved;  // appended to the name of an unsaved design
 

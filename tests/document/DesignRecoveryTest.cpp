@@ -105,7 +105,9 @@ TEST(DesignRecoveryTest, OffersOnlyWhatAKeeperThatIsGoneLeftBehind) {
   EXPECT_TRUE(std::filesystem::exists(living.DataPath()));
 }
 
-TEST(DesignRecoveryTest, ADamagedRecoveryFileIsNotOffered) {
+// The user's last copy of a design: a file that cannot be read is named with the reason, and
+// stays, with its lock.
+TEST(DesignRecoveryTest, ADamagedRecoveryFileIsNotOfferedAndStays) {
   TempDir dir;
   Bytes whole = DesignRecovery::Encode({Design(3, 880.0), "dead.gralmix", ""});
   const struct {
@@ -123,8 +125,17 @@ TEST(DesignRecoveryTest, ADamagedRecoveryFileIsNotOffered) {
     EXPECT_FALSE(DesignRecovery::Decode(c.bytes, read));
     WriteFile(dir / ".kestrune-recovery-9-0.lock", {});
     WriteFile(dir / ".kestrune-recovery-9-0.recovery", c.bytes);
-    EXPECT_EQ(DesignRecovery::FindOrphan(dir.path().string()), nullptr);
-    EXPECT_TRUE(dir.Entries().empty());  // cleared away
+    std::vector<DesignRecovery::Unreadable> unreadable;
+    EXPECT_EQ(DesignRecovery::FindOrphan(dir.path().string(), unreadable), nullptr);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].path, (dir / ".kestrune-recovery-9-0.recovery").string());
+    EXPECT_FALSE(unreadable[0].reason.empty());
+    EXPECT_EQ(dir.Entries().size(), 2u);  // left where they are
+    // Named once: a second search in the same start passes over it.
+    EXPECT_EQ(DesignRecovery::FindOrphan(dir.path().string(), unreadable), nullptr);
+    EXPECT_EQ(unreadable.size(), 1u);
+    std::filesystem::remove(dir / ".kestrune-recovery-9-0.lock");
+    std::filesystem::remove(dir / ".kestrune-recovery-9-0.recovery");
   }
 }
 

@@ -3,8 +3,11 @@
 // folder. File dialogs and message boxes are answered by the expectations
 // below, which also record what the program showed.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include <chrono>
 #include <csignal>
@@ -41,6 +44,7 @@
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
 #include "document/DesignRecovery.h"
+#include "document/FileSystemCalls.h"
 #include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
@@ -489,8 +493,14 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   };
   const Case cases[] = {
       {{three, one}, {"1 *one.gralmix", "0 *three.gralmix"}, ""},
-      {{upper, bell}, {"2 *bell.gralmix"}, ""},
-      {{dir + "/notes.txt", upper}, {}, ""},
+      {{upper, bell},
+       {"2 *bell.gralmix"},
+       "Failed to read the file.\nBELL.GRALMIX: not a design file (its name does not end in "
+       ".gralmix)"},
+      {{dir + "/notes.txt", upper},
+       {},
+       "Failed to read the file.\nnotes.txt: not a design file (its name does not end in "
+       ".gralmix)\nBELL.GRALMIX: not a design file (its name does not end in .gralmix)"},
       {{three, dir + "/broken.gralmix", dir + "/missing.gralmix", one},
        {"4 *one.gralmix", "3 *three.gralmix"},
        "Failed to read the file.\nbroken.gralmix: not a design file\nmissing.gralmix: cannot read "
@@ -521,10 +531,14 @@ TEST_F(FileCommandsTest, MultiOpenAndDroppedFilesFeedTheHistoryWithoutTouchingTh
   EXPECT_EQ(frame->GetTitle(), "<untitled1>(unsaved) - Kestrune");
   EXPECT_EQ(frame->WorkFolder(), dir);
 
-  // No file: nothing. One file that is not a design: the question, then nothing.
+  // No file: nothing. One file that is not a design: the question, then why it was not opened.
   Drop({});
-  Shown question;
-  wxTEST_DIALOG(Drop({dir + "/notes.txt"}), MessageAnswer(wxID_NO, &question));
+  Shown question, notOpened;
+  wxTEST_DIALOG(Drop({dir + "/notes.txt"}), MessageAnswer(wxID_NO, &question),
+                MessageAnswer(wxID_OK, &notOpened));
+  EXPECT_EQ(notOpened.text,
+            "Failed to read the file.\nnotes.txt: not a design file (its name "
+            "does not end in .gralmix)");
   EXPECT_EQ(question.text, "The parameters have been changed. Save?");
   EXPECT_EQ(question.title, "?");
   EXPECT_EQ(question.style & (wxYES_NO | wxCANCEL | wxNO_DEFAULT),
@@ -553,8 +567,13 @@ TEST_F(FileCommandsTest, FilesFromTheCommandLineAreHandledAsDroppedFiles) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 *three.gralmix", "0 *one.gralmix"}));
   EXPECT_TRUE(frame->HistoryWindow()->IsShown());
   EXPECT_EQ(frame->DocumentName(), "<untitled1>");
-  // One that is not a design: nothing.
-  KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"}));
+  // One that is not a design: it says why it was not opened, and nothing else happens.
+  Shown notOpened;
+  wxTEST_DIALOG(KSTRApp::OpenAsDropped(frame, files({dir + "/notes.txt"})),
+                MessageAnswer(wxID_OK, &notOpened));
+  EXPECT_EQ(notOpened.text,
+            "Failed to read the file.\nnotes.txt: not a design file (its name "
+            "does not end in .gralmix)");
   EXPECT_EQ(frame->DocumentName(), "<untitled1>");
   // One design: it opens.
   KSTRApp::OpenAsDropped(frame, files({three}));
@@ -730,6 +749,8 @@ TEST_F(FileCommandsTest, SettingsComeBackAtTheNextStart) {
   EXPECT_EQ(frame->GetSize(), mainSize);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->RandomWindow()->options[i]->GetValue(), checks[i]);
   EXPECT_EQ(frame->RandomWindow()->GetPosition(), randomPos);
+  EXPECT_FALSE(frame->RandomWindow()->IsShown());  // it shows with the main window
+  frame->Show();
   EXPECT_TRUE(frame->RandomWindow()->IsShown());
   EXPECT_TRUE(frame->GetMenuBar()->FindItem(ctlid::kRandom)->IsChecked());
   EXPECT_EQ(frame->HistoryWindow()->GetColumnWidths(),
@@ -876,6 +897,10 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   SelectEntry(untitled);
   Idle();
   EXPECT_EQ(frame->DocumentName(), "<untitled2>");
+  // Work that no file holds, whatever the entry recalled before it: not the saved mark of A's.
+  Idle();
+  EXPECT_FALSE(frame->IsSaved());
+  EXPECT_EQ(frame->GetTitle(), "<untitled2>(unsaved) - Kestrune");
   Shown shown;
   wxTEST_DIALOG(EXPECT_FALSE(frame->SaveDesign()), FileAnswer("", wxID_CANCEL, &shown));
   EXPECT_EQ(shown.title, "Save");
@@ -999,6 +1024,76 @@ TEST_P(RecoveryOfferTest, YesBringsTheDesignBackUnsavedAndNoDiscardsIt) {
   ASSERT_TRUE(frame->SaveDesign());
   frame->Recovery()->Flush();
   EXPECT_FALSE(std::filesystem::exists(frame->Recovery()->DataPath()));
+}
+
+// The system refuses to open files whose name holds a marker (as it does a file of mode 000 to
+// a user other than root; the tests run as root).
+class RefusingCalls : public gmxio::FileSystemCalls {
+ public:
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
+    if (std::string(name).find("-refused-") != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
+    return gmxio::FileSystemCalls::OpenAt(folder, name, flags, mode);
+  }
+};
+
+// Designs left behind that cannot be read: the start neither hangs nor removes them, and says
+// once which files they are and why, with no offer to bring them back.
+TEST_P(RecoveryOfferTest, UnreadableDesignsLeftBehindStayAndAreNamedOnce) {
+  guitest::ScopedLanguage language(GetParam());
+  const std::vector<std::uint8_t> good =
+      gmxio::DesignRecovery::Encode({Design(3, 330.0), "bell.gralmix", ""});
+  const auto write = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  std::vector<std::uint8_t> newer = good;
+  newer[7] = '9';
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"truncated",
+       [&](const std::string& path) {
+         write(path, std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+       }},
+      {"garbage", [&](const std::string& path) { write(path, std::vector<std::uint8_t>(500, 7)); }},
+      {"huge",
+       [&](const std::string& path) {
+         write(path, good);
+         ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0);
+       }},
+      {"refused", [&](const std::string& path) { write(path, good); }},
+      {"newer", [&](const std::string& path) { write(path, newer); }},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const std::string stem = dir + "/.kestrune-recovery-" + c.what + "-0";
+    std::ofstream(stem + ".lock");
+    c.make(stem + ".recovery");
+    paths.push_back(stem + ".recovery");
+  }
+  RefusingCalls refusing;
+  gmxio::FileSystemCalls::Use(&refusing);
+  Shown shown;
+  Start();
+  wxTEST_DIALOG(guitest::ProcessPendingEvents(), MessageAnswer(wxID_OK, &shown));
+  gmxio::FileSystemCalls::Use(nullptr);
+  EXPECT_TRUE(shown.text.StartsWith(texts::Tr(texts::kMessageRecoveryUnreadable))) << shown.text;
+  EXPECT_EQ(shown.title, texts::Tr(texts::kCaptionRecover));
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(shown.text.Find(wxString::FromUTF8(path)), wxNOT_FOUND);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  }
+  for (const char* reason : {"newer version", "damaged", "larger", "regular file", "denied"})
+    EXPECT_NE(shown.text.Find(reason), wxNOT_FOUND) << reason;
+  EXPECT_EQ(frame->DocumentName(),
+            wxString::Format(texts::kUntitledNameFormat, texts::Tr(texts::kUntitled), 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecoveryOfferTest,

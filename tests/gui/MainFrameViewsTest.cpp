@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -234,37 +235,49 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
 }
 
 // Ctrl+Z while a number is being typed: the number becomes a step of its own, then it is
-// undone; Ctrl+Y and Ctrl+Shift+Z redo.
+// undone; Ctrl+Y and Ctrl+Shift+Z redo. So also right after a start, with nothing to undo yet.
 TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
-  WaveTypeSelector(frame, 0)->SetSelection(1);
-  LayerEnableCheck(frame, 0)->SetValue(true);
-  Settle();
-  const std::size_t states = frame->UndoSteps().StateCount();
-  MiniSpinCtrlDouble* field = FrequencyField(frame, 0);
-  field->SetFocus();
-  Settle();
-  ASSERT_EQ(wxWindow::FindFocus(), field);
-  field->SetSelection(-1, -1);  // the typing replaces the number
-  for (int key : {'1', '2', '3'}) Key(key);
-  Settle();
-  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 123.0);
-  EXPECT_EQ(frame->UndoSteps().StateCount(), states);  // still being typed: no step yet
-  auto command = [&](int key, int modifiers, int id) {
-    EXPECT_TRUE(waiter.Await([&] { sim.Char(key, modifiers); },
-                             [id](const wxEvent& event) {
-                               return event.GetEventType() == wxEVT_MENU && event.GetId() == id;
-                             }))
-        << "no menu command " << id;
-  };
-  command('z', wxMOD_CONTROL, wxID_UNDO);
-  EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
-  EXPECT_DOUBLE_EQ(field->GetValue(), 440.0);
-  EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 440.0);
-  command('y', wxMOD_CONTROL, wxID_REDO);
-  EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
-  command('z', wxMOD_CONTROL, wxID_UNDO);
-  command('z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO);
-  EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+  for (const bool earlierStep : {true, false}) {
+    SCOPED_TRACE(earlierStep ? "after a step" : "first edit after a start");
+    if (earlierStep) {
+      WaveTypeSelector(frame, 0)->SetSelection(1);
+      LayerEnableCheck(frame, 0)->SetValue(true);
+    } else {
+      frame->Destroy();
+      guitest::ProcessPendingEvents();
+      SetUp();
+    }
+    Settle();
+    ASSERT_EQ(frame->UndoSteps().CanUndo(), earlierStep);
+    const std::size_t states = frame->UndoSteps().StateCount();
+    MiniSpinCtrlDouble* field = FrequencyField(frame, 0);
+    const double before = field->GetValue();
+    field->SetFocus();
+    Settle();
+    ASSERT_EQ(wxWindow::FindFocus(), field);
+    field->SetSelection(-1, -1);  // the typing replaces the number
+    for (int key : {'1', '2', '3'}) Key(key);
+    Settle();
+    EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 123.0);
+    EXPECT_EQ(frame->UndoSteps().StateCount(), states);  // still being typed: no step yet
+    EXPECT_TRUE(frame->GetMenuBar()->FindItem(wxID_UNDO)->IsEnabled());
+    auto command = [&](int key, int modifiers, int id) {
+      EXPECT_TRUE(waiter.Await([&] { sim.Char(key, modifiers); },
+                               [id](const wxEvent& event) {
+                                 return event.GetEventType() == wxEVT_MENU && event.GetId() == id;
+                               }))
+          << "no menu command " << id;
+    };
+    command('z', wxMOD_CONTROL, wxID_UNDO);
+    EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
+    EXPECT_DOUBLE_EQ(field->GetValue(), before);
+    EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, before);
+    command('y', wxMOD_CONTROL, wxID_REDO);
+    EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+    command('z', wxMOD_CONTROL, wxID_UNDO);
+    command('z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO);
+    EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+  }
 }
 
 // A drag on a view, however many motions, is one undo step.
