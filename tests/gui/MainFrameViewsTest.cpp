@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -235,7 +236,9 @@ TEST_F(MainFrameViewsTest, TabSkipsSeparatorsAndViewsAndMarksLayerEnable) {
 }
 
 // Ctrl+Z while a number is being typed: the number becomes a step of its own, then it is
-// undone; Ctrl+Y and Ctrl+Shift+Z redo. So also right after a start, with nothing to undo yet.
+// undone; Ctrl+Y and Ctrl+Shift+Z redo. So also right after a start, with nothing to undo yet
+// (there the length is typed: layer 1 starts switched off, and its fields are no edit of the
+// sound until it is switched on).
 TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
   for (const bool earlierStep : {true, false}) {
     SCOPED_TRACE(earlierStep ? "after a step" : "first edit after a start");
@@ -250,15 +253,23 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
     Settle();
     ASSERT_EQ(frame->UndoSteps().CanUndo(), earlierStep);
     const std::size_t states = frame->UndoSteps().StateCount();
-    MiniSpinCtrlDouble* field = FrequencyField(frame, 0);
+    MiniSpinCtrlDouble* field = earlierStep ? FrequencyField(frame, 0) : LengthField(frame);
+    const auto edited = [&] {
+      return earlierStep ? frame->EditedDesign().layers[0].main.frequency
+                         : frame->EditedDesign().LengthSeconds();
+    };
+    const double typed = earlierStep ? 123.0 : 2.0;
     const double before = field->GetValue();
+    ASSERT_NE(before, typed);
     field->SetFocus();
     Settle();
     ASSERT_EQ(wxWindow::FindFocus(), field);
     field->SetSelection(-1, -1);  // the typing replaces the number
-    for (int key : {'1', '2', '3'}) Key(key);
+    const std::vector<int> keys =
+        earlierStep ? std::vector<int>{'1', '2', '3'} : std::vector<int>{'2', '.', '0', '0'};
+    for (int key : keys) Key(key);
     Settle();
-    EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, 123.0);
+    EXPECT_DOUBLE_EQ(edited(), typed);
     EXPECT_EQ(frame->UndoSteps().StateCount(), states);  // still being typed: no step yet
     EXPECT_TRUE(frame->GetMenuBar()->FindItem(wxID_UNDO)->IsEnabled());
     auto command = [&](int key, int modifiers, int id) {
@@ -271,12 +282,12 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
     command('z', wxMOD_CONTROL, wxID_UNDO);
     EXPECT_EQ(frame->UndoSteps().StateCount(), states + 1);
     EXPECT_DOUBLE_EQ(field->GetValue(), before);
-    EXPECT_DOUBLE_EQ(frame->EditedDesign().layers[0].main.frequency, before);
+    EXPECT_DOUBLE_EQ(edited(), before);
     command('y', wxMOD_CONTROL, wxID_REDO);
-    EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+    EXPECT_DOUBLE_EQ(field->GetValue(), typed);
     command('z', wxMOD_CONTROL, wxID_UNDO);
     command('z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO);
-    EXPECT_DOUBLE_EQ(field->GetValue(), 123.0);
+    EXPECT_DOUBLE_EQ(field->GetValue(), typed);
   }
 }
 
