@@ -24,11 +24,11 @@ wxString MainFrame::ProposedExportFileName(const wxString& documentName,
 
 bool MainFrame::ExportInFormat() {
   ExportFormatDialog choice(this);
-  if (choice.ShowModal() != wxID_OK) return false;
+  if (ShowModalBox(choice) != wxID_OK) return false;
   const encoding::SoundExport settings = choice.GetSettings();
   auto showError = [this](const wxString& message) {
     wxMessageDialog box(this, message, Tr(texts::kCaptionError), wxOK | wxICON_INFORMATION);
-    box.ShowModal();
+    ShowModalBox(box);
   };
   const wxString refusal = ExportFormatDialog::RateRefusal(choice.GetFormatChoice(), settings.rate);
   if (!refusal.empty()) {
@@ -40,7 +40,7 @@ bool MainFrame::ExportInFormat() {
                       texts::kExportFormatFilters[choice.GetFormatChoice()],
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                       "filedlg");
-  if (dialog.ShowModal() != wxID_OK) return false;
+  if (ShowModalBox(dialog) != wxID_OK) return false;
   wxString path = dialog.GetPath();
   if (path.empty()) path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 
@@ -48,13 +48,21 @@ bool MainFrame::ExportInFormat() {
   result.Build();
   std::string reason;
   gmxio::FileResult failure;
-  if (!settings.WriteFile(result, path.utf8_string(), reason, failure)) {
+  std::string held;
+  if (!settings.WriteFile(result, path.utf8_string(), reason, failure, &held)) {
     if (!failure) {
       ReportWriteFailure(failure);
     } else {
       showError(Tr(texts::kMessageExportFailure) + "\n" + wxString::FromUTF8(reason));
     }
     return false;
+  }
+  // Written, but short of the loudness asked for: the user hears of it as the command line's
+  // user does.
+  if (!held.empty()) {
+    wxMessageDialog box(this, Tr(texts::kMessageExportHeld) + "\n" + wxString::FromUTF8(held),
+                        Tr(texts::kExportFileTitle), wxOK | wxICON_INFORMATION);
+    ShowModalBox(box);
   }
   return true;
 }

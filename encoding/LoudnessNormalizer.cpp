@@ -136,9 +136,9 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
   if (held) {
     // Two places are enough to tell the levels apart unless they are that close.
     const int places = Level(reached, unit, 2) == Level(target_, unit, 2) ? 3 : 2;
-    note = "held at a true peak of " + Level(kTruePeakCeilingDbtp, "dBTP") + ": reaches " +
-           Level(reached, unit, places) + " instead of " + Level(target_, unit, places) +
-           " (--allow-clipping goes further)";
+    outcome.held = "held at a true peak of " + Level(kTruePeakCeilingDbtp, "dBTP") + ": reaches " +
+                   Level(reached, unit, places) + " instead of " + Level(target_, unit, places);
+    note = outcome.held + " (--allow-clipping goes further)";
   } else if (allowClipping_ && clippedAfter > clippedBefore) {
     note = "clipped: reaches " + Level(reached, unit, 2) + " instead of " + Level(target_, unit, 2);
   } else if (std::abs(reached - target_) > kTolerance) {
@@ -146,8 +146,9 @@ bool LoudnessNormalizer::Apply(OutputSound& sound, Outcome& outcome, SoundMeasur
              Gain(gainDb) + " reaches " + Level(reached, unit, 2);
     return false;
   } else if (std::abs(reached - target_) > kLanding) {
-    note = "held by rounding to " + bits + ": reaches " + Level(reached, unit, 2) + " instead of " +
-           Level(target_, unit, 2);
+    outcome.held = "held by rounding to " + bits + ": reaches " + Level(reached, unit, 2) +
+                   " instead of " + Level(target_, unit, 2);
+    note = outcome.held;
   }
   return true;
 }

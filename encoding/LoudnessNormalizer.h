@@ -32,6 +32,9 @@ class LoudnessNormalizer {
   struct Outcome {
     double gainDb = 0;
     std::string remark;
+    // When the target was not reached (held by the ceiling, or by rounding to 8 bits): what held
+    // it and where the sound landed; the remark begins with it.
+    std::string held;
     bool silent = false;
     // The report line's text: "gain +3.52 dB", with the remark after it.
     std::string Note() const;

@@ -10,9 +10,9 @@
 namespace encoding {
 
 bool SoundExport::Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
-                          std::string& reason) const {
+                          std::string& reason, std::string* held) const {
   try {
-    return PrepareSound(sound, encoded, note, reason);
+    return PrepareSound(sound, encoded, note, reason, held);
   } catch (const std::bad_alloc&) {
     encoded.clear();
     reason = MemoryHeadroom::kReason;
@@ -21,9 +21,10 @@ bool SoundExport::Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded
 }
 
 bool SoundExport::PrepareSound(OutputSound& sound, std::vector<std::uint8_t>& encoded,
-                               std::string& note, std::string& reason) const {
+                               std::string& note, std::string& reason, std::string* held) const {
   encoded.clear();
   note.clear();
+  if (held != nullptr) held->clear();
   const int built = sound.Rate();
   const int target = AudioEncoder::RateFor(format, rate > 0 ? rate : built);
   // libsoxr and libebur128 get the room they need first: the sound in doubles, before and after
@@ -45,14 +46,17 @@ bool SoundExport::PrepareSound(OutputSound& sound, std::vector<std::uint8_t>& en
     SoundMeasures after;
     if (!normalizer.Apply(sound, outcome, after, reason)) return false;
     note += (note.empty() ? "" : ", ") + outcome.Note();
+    if (held != nullptr) *held = outcome.held;
   }
   return format == AudioFormat::kWav ||
          AudioEncoder::Encode(sound, format, vbrQuality, encoded, reason);
 }
 
 bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string& fileName,
-                            std::string& reason, gmxio::FileResult& error) const {
+                            std::string& reason, gmxio::FileResult& error,
+                            std::string* held) const {
   error = gmxio::FileResult();
+  if (held != nullptr) held->clear();
   if (!built.HasImage()) {
     error = gmxio::FileResult::NotBuilt();
     reason = error.message();
@@ -67,7 +71,7 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
   }
   std::vector<std::uint8_t> encoded;
   std::string note;
-  if (!Prepare(sound, encoded, note, reason)) return false;
+  if (!Prepare(sound, encoded, note, reason, held)) return false;
   error = gmxio::AtomicFile::Start(fileName, Data(sound, encoded), Size(sound, encoded)).Finish();
   if (!error) {
     reason = error.message();

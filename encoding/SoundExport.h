@@ -28,10 +28,11 @@ class SoundExport {
 
   // Resamples, normalizes and encodes the sound in place. encoded gets the file's bytes for the
   // encoded formats (a WAV file is the sound's image); note a remark for a report (the
-  // resampling for Opus, the gain, or why it was limited). False with a reason
+  // resampling for Opus, the gain, or why it was limited); held, when given, the normalizer's
+  // word on a target it could not reach (empty when it was reached). False with a reason
   // (MemoryHeadroom::kReason when memory runs short).
   bool Prepare(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
-               std::string& reason) const;
+               std::string& reason, std::string* held = nullptr) const;
 
   // The file's bytes once Prepare has succeeded.
   const std::uint8_t* Data(const OutputSound& sound,
@@ -44,14 +45,15 @@ class SoundExport {
 
   // Prepares a copy of the document's built sound (the document keeps it) and writes the file
   // whole or not at all. False with a reason; error then holds the file's failure (or NotBuilt
-  // for a document without a built sound), and stays a success when the encoding failed.
+  // for a document without a built sound), and stays a success when the encoding failed. held
+  // as for Prepare.
   bool WriteFile(const gmxio::GralmixSound& built, const std::string& fileName, std::string& reason,
-                 gmxio::FileResult& error) const;
+                 gmxio::FileResult& error, std::string* held = nullptr) const;
 
  private:
   // Prepare, which may throw std::bad_alloc from our own allocations.
   bool PrepareSound(OutputSound& sound, std::vector<std::uint8_t>& encoded, std::string& note,
-                    std::string& reason) const;
+                    std::string& reason, std::string* held) const;
 };
 
 }  // namespace encoding

@@ -114,6 +114,9 @@ const BilingualText kExportLoudness = {{L"Loudness (LUFS) ", L"ラウドネス(L
 const BilingualText kExportFileTitle = {{L"Export sound", L"音声ファイルを出力"}};
 const BilingualText kMessageExportFailure = {
     {L"Failed to export the sound.", L"音声ファイルの出力に失敗しました。"}};
+const BilingualText kMessageExportHeld = {
+    {L"The sound was exported, but it does not reach the loudness target.",
+     L"音声ファイルを出力しましたが、目標のラウドネスには届いていません。"}};
 // A format's name, then the rates it takes, joined by kRateListSeparator and kRateListLast.
 const BilingualText kMessageFormatRates = {
     {L"%s takes only %s Hz.", L"%sで出力できるのは%s Hzだけです。"}};

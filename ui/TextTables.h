@@ -105,6 +105,7 @@ extern const BilingualText kExportRateAsBuilt;  // first rate entry: the build's
 extern const BilingualText kExportLoudness;     // check box before the LUFS field
 extern const BilingualText kExportFileTitle;
 extern const BilingualText kMessageExportFailure;  // followed by the encoder's reason
+extern const BilingualText kMessageExportHeld;     // followed by what held the loudness back
 extern const BilingualText kMessageFormatRates;
 extern const BilingualText kRateListSeparator;
 extern const BilingualText kRateListLast;

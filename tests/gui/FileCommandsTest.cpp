@@ -1109,20 +1109,49 @@ class ExportFormatAnswer : public wxExpectModalBase<ExportFormatDialog, ExportFo
   ExportFormatAnswer(int format, int rate, double lufs, int id)
       : format_(format), rate_(rate), lufs_(lufs), id_(id) {}
 
+  // A loudness target of any level, 0 LUFS too.
+  ExportFormatAnswer AimingAt(double lufs) const {
+    ExportFormatAnswer answer = *this;
+    answer.lufs_ = lufs;
+    answer.target_ = true;
+    return answer;
+  }
+  // Runs an action while the dialog is open, before it is answered.
+  ExportFormatAnswer WhileOpen(std::function<void()> action) const {
+    ExportFormatAnswer answer = *this;
+    answer.action_ = std::move(action);
+    return answer;
+  }
+
+ protected:
  protected:
   int OnInvoked(ExportFormatDialog* dialog) const override {
+    if (action_) action_();
     dialog->formatSelector->SetSelection(format_);
     dialog->rateSelector->SetSelection(rate_);
-    dialog->loudnessCheck->SetValue(lufs_ < 0);
-    if (lufs_ < 0) dialog->loudnessField->SetValue(lufs_);
+    const bool target = target_ || lufs_ < 0;
+    dialog->loudnessCheck->SetValue(target);
+    if (target) dialog->loudnessField->SetValue(lufs_);
     return id_;
   }
 
  private:
   int format_, rate_;
-  double lufs_;  // 0: no loudness target
+  double lufs_;  // 0: no loudness target, unless AimingAt
   int id_;
+  bool target_ = false;
+  std::function<void()> action_;
 };
+
+// What the command-line tool writes to its error stream; it must succeed.
+std::string CliErrors(const std::string& arguments, const std::string& scratch) {
+  const std::string file = scratch + "/cli-errors.txt";
+  EXPECT_EQ(
+      std::system(("\"" KESTRUNE_CLI "\" " + arguments + " >/dev/null 2>\"" + file + "\"").c_str()),
+      0);
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Runs the command-line tool; its exit status.
 int RunCli(const std::string& arguments) {
@@ -1219,4 +1248,64 @@ TEST_F(FileCommandsTest, ExportInFormatRefusesWithAReason) {
   wxTEST_DIALOG(EXPECT_FALSE(frame->ExportInFormat()), ExportFormatAnswer(0, 0, 0, wxID_OK),
                 FileAnswer(dir + "/full.wav", wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
   EXPECT_TRUE(shown.text.StartsWith("Failed to write the file."));
+}
+
+TEST_F(FileCommandsTest, ExportInFormatSaysWhenTheLoudnessTargetWasHeldBack) {
+  Start();
+  const std::string example = std::string(KESTRUNE_EXAMPLES) + "/laser.gralmix";
+  ASSERT_TRUE(frame->OpenDesignFile(example));
+  Idle();
+  // 0 LUFS passes the true-peak ceiling: the file is written, and the user reads the command
+  // line's own words on where the sound landed.
+  Shown shown;
+  const std::string path = dir + "/loud.flac";
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()),
+                ExportFormatAnswer(1, 0, 0, wxID_OK).AimingAt(0),
+                FileAnswer(path, wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
+  EXPECT_GT(Slurp(path).size(), 1000u);
+  EXPECT_EQ(shown.title, "Export sound");
+  const std::string cli =
+      CliErrors("render --channels 2 --rate 44100 --bits 16 --normalize-lufs 0 -o \"" + dir +
+                    "/cli-loud.flac\" \"" + example + "\"",
+                dir);
+  const std::size_t at = cli.find("held at a true peak of -1.0 dBTP: reaches ");
+  ASSERT_NE(at, std::string::npos) << cli;
+  const std::string held = cli.substr(at, cli.find(" (--allow-clipping", at) - at);
+  EXPECT_EQ(shown.text.utf8_string(),
+            "The sound was exported, but it does not reach the loudness target.\n" + held);
+  EXPECT_NE(held.find("instead of 0.00 LUFS"), std::string::npos) << held;
+  EXPECT_TRUE(Slurp(path) == Slurp(dir + "/cli-loud.flac"));
+  {
+    guitest::ScopedLanguage japanese(texts::kJapanese);
+    wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()),
+                  ExportFormatAnswer(1, 0, 0, wxID_OK).AimingAt(0),
+                  FileAnswer(path, wxID_OK, nullptr), MessageAnswer(wxID_OK, &shown));
+    EXPECT_EQ(shown.text,
+              wxString(L"音声ファイルを出力しましたが、目標のラウドネスには届いていません。\n") +
+                  wxString::FromUTF8(held));
+  }
+  // A target that is reached: written without a word (an unexpected box fails the test).
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()), ExportFormatAnswer(1, 0, -30, wxID_OK),
+                FileAnswer(path, wxID_OK, nullptr));
+}
+
+TEST_F(FileCommandsTest, ADropWhileAnExportBoxIsOpenDoesNothing) {
+  Start();
+  const std::string example = std::string(KESTRUNE_EXAMPLES) + "/laser.gralmix";
+  ASSERT_TRUE(frame->OpenDesignFile(example));
+  Idle();
+  const std::string bell = WriteDesign("bell.gralmix", Design(2));
+  // The format dialog, and the word on a held target after the write.
+  wxTEST_DIALOG(
+      EXPECT_FALSE(frame->ExportInFormat()),
+      ExportFormatAnswer(1, 0, 0, wxID_CANCEL).WhileOpen([&] { Drop({wxString(bell)}); }));
+  EXPECT_EQ(frame->DocumentName(), "laser.gralmix");
+  wxTEST_DIALOG(EXPECT_TRUE(frame->ExportInFormat()),
+                ExportFormatAnswer(1, 0, 0, wxID_OK).AimingAt(0),
+                FileAnswer(dir + "/loud.flac", wxID_OK, nullptr),
+                MessageAnswerAfter(wxID_OK, [&] { Drop({wxString(bell)}); }));
+  EXPECT_EQ(frame->DocumentName(), "laser.gralmix");
+  // Once the boxes are closed, a drop opens the file again.
+  Drop({wxString(bell)});
+  EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
 }
