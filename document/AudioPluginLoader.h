@@ -15,7 +15,8 @@ namespace gmxio {
 //      in a program that runs with raised privileges (set-user-ID, capabilities);
 //   2. libkestrune_audio_sdl.so beside the running executable;
 //   3. the installed plug-in: the library folder's kestrune/ reached from the executable's
-//      folder (bin/../lib/kestrune/plugins/ for a default install), wherever the tree was moved;
+//      folder (bin/../lib/x86_64-linux-gnu/kestrune/plugins/ for a default install on Debian),
+//      wherever the tree was moved;
 //   4. in a build tree only, the plug-in named by the marker file kestrune-build-tree beside the
 //      program (the build writes one beside each program and never installs it), so that an
 //      installed program never reaches into the folder it was built in.

@@ -4,8 +4,8 @@
 # pages (rendered without a warning, every option of the tool's usage text in its page) and the
 # bash completion; that no installed file holds the source or build folder's path; then moves the
 # prefix and plays a design from the moved tree, which must load the plug-in it carries and no
-# other. Last, the Debian package (cpack): its dependencies cover every library the programs
-# open by name, and lintian finds nothing to report.
+# other. Last, the Debian packages (cpack): the programs' dependencies cover every library they
+# open by name, and lintian finds nothing to report in any of the three packages.
 # Usage: tools/check-install.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,9 +30,6 @@ expected=(
   share/man/man1/kestrune.1.gz
   share/man/man1/kestrune-cli.1.gz
   share/bash-completion/completions/kestrune-cli
-  share/doc/kestrune/copyright
-  share/doc/kestrune/changelog.Debian.gz
-  share/lintian/overrides/kestrune
   include/kestrune.h
   "$libdir/libkestrune.so.1"
   "$libdir/libkestrune.so"
@@ -43,6 +40,11 @@ expected=(
   "$libdir/cmake/Kestrune/KestruneTargets.cmake"
   "$libdir/cmake/Kestrune/KestruneTargets-$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt" | tr '[:upper:]' '[:lower:]').cmake"
 )
+# Each Debian package's licence, history and lintian overrides.
+for package in kestrune libkestrune1 libkestrune-dev; do
+  expected+=("share/doc/$package/copyright" "share/doc/$package/changelog.Debian.gz"
+    "share/lintian/overrides/$package")
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
 done
@@ -170,10 +172,29 @@ for program in "$BUILD/cli/kestrune-cli" "$BUILD/app/kestrune"; do
       fail "$(basename "$program") opens $name by name, which $table lacks"
   done
 done
-# No error, no warning, and none of the hardening tags, some of which are only informational.
-lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
-  fail "lintian: $(cat "$work/lintian.log")"
-! grep -qE '^[EW]: |hardening-' "$work/lintian.log" || fail "lintian: $(cat "$work/lintian.log")"
+# The three packages, each with no error, no warning, and none of the hardening tags, some of
+# which are only informational.
+for package in kestrune libkestrune1 libkestrune-dev; do
+  deb=$(ls "$work"/package/${package}_*.deb) || fail "cpack made no package $package"
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian $package: $(cat "$work/lintian.log")"
+  ! grep -qE '^[EW]: |hardening-' "$work/lintian.log" ||
+    fail "lintian $package: $(cat "$work/lintian.log")"
+done
+lib_deb=$(ls "$work"/package/libkestrune1_*.deb)
+# Its symbols file lists exactly what the shared library exports.
+dpkg-deb -x "$lib_deb" "$work/libkestrune1"
+listed=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./symbols |
+  sed -n 's/^ \([^@]*\)@Base .*/\1/p' | LC_ALL=C sort)
+exported=$(nm -D --defined-only "$work"/libkestrune1/usr/lib/*/libkestrune.so.1.* |
+  awk '$2 == "T" { print $3 }' | LC_ALL=C sort)
+{ [ -n "$exported" ] && [ "$listed" = "$exported" ]; } || fail "libkestrune1's symbols file lists:
+$listed
+the library exports:
+$exported"
+# The library package leaves ldconfig to dpkg's trigger: no maintainer script of its own.
+dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t | grep -qE '/(postinst|postrm)$' &&
+  fail "libkestrune1 has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t)"
 
 echo "runtime library"
 # A C99 program through pkg-config against the moved tree, linked with the shared library and then
