@@ -78,7 +78,8 @@ namespace {
 GdkFilterReturn WatchWindowManager(GdkXEvent* raw, GdkEvent*, gpointer data) {
   auto* placement = static_cast<NormalPlacement*>(data);
   const XEvent* event = static_cast<const XEvent*>(raw);
-  if (event->type != ReparentNotify && event->type != MapNotify) return GDK_FILTER_CONTINUE;
+  if (event->type != ReparentNotify && event->type != MapNotify && event->type != ConfigureNotify)
+    return GDK_FILTER_CONTINUE;
   return placement->OnServerEvent(event), GDK_FILTER_CONTINUE;
 }
 }  // namespace
@@ -125,6 +126,12 @@ void NormalPlacement::OnServerEvent(const void* raw) {
     // The window manager maps a window it takes over after it has placed it: the events of
     // that placement came before this one, and the toolkit handles them before Settle runs.
     wmPlaced_ = true;
+    OnChange();
+  } else if (event->type == ConfigureNotify && event->xconfigure.window == mine &&
+             maximizePending_) {
+    // The server's answer to the placement given back, which the toolkit may not report as a
+    // change when it believed the window was there already: the window is maximized once it
+    // stands there.
     OnChange();
   }
 #else
@@ -220,6 +227,18 @@ void NormalPlacement::Settle() {
         window_->SetClientSize(wantedClient_);
       else
         window_->SetSize(wanted_.GetSize());
+#ifdef GDK_WINDOWING_X11
+      // The toolkit can believe the window already stands where it was asked while the display
+      // server has it elsewhere (the frame it was first shown in): then the calls above change
+      // nothing, and the request is made again to the server itself.
+      if (window_->GetRect() == now && server != now) {
+        GtkWindow* gtkWindow = GTK_WINDOW(window_->GetHandle());
+        gint width = 0, height = 0;
+        gtk_window_get_size(gtkWindow, &width, &height);
+        gtk_window_move(gtkWindow, wanted_.x, wanted_.y);
+        gtk_window_resize(gtkWindow, width, height);
+      }
+#endif
       return;
     }
   }
