@@ -21,6 +21,7 @@
 #include "document/SeededRandom.h"
 #include "document/UndoHistory.h"
 #include "encoding/AudioEncoder.h"
+#include "ui/ControlIds.h"
 
 class wxAcceleratorEntry;
 class wxBitmapButton;
@@ -51,9 +52,12 @@ class MainFrame : public wxFrame {
  public:
   static constexpr int kLayers = gmxio::GralmixSound::kLayerCount;
   static constexpr int kOscillators =
-      kLayers * gmxio::SoundLayer::kOscillatorCount;  // k = 3 * layer + oscillator
+      kLayers * gmxio::SoundLayer::kOscillatorCount;  // by ctlid::OscillatorSlot
   static constexpr int kEnvelopeFields =
-      kLayers * gmxio::SoundLayer::kPointCount;  // e = 3 * layer + point
+      kLayers * gmxio::SoundLayer::kPointCount;  // by ctlid::PointSlot
+  static_assert(ctlid::kOscillatorsPerLayer == gmxio::SoundLayer::kOscillatorCount &&
+                    ctlid::kPointsPerLayer == gmxio::SoundLayer::kPointCount,
+                "a layer's controls are the design's oscillators and points");
 
   // Pending-action bits, carried out and cleared by the idle pass.
   enum PendingAction : unsigned {
@@ -196,8 +200,17 @@ class MainFrame : public wxFrame {
   void UpdateTitle();
   // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
   void UpdateWindowMenuChecks();
-  // Oscillator k's preview: its wave alone as layer 0's main oscillator, flat envelope, mono.
-  void MakeOscillatorPreview(int k, gmxio::GralmixSound& sound);
+  // Oscillator k's preview of the fields: its wave alone as layer 0's main oscillator, flat
+  // envelope, mono.
+  static void MakeOscillatorPreview(const gmxio::GralmixSound& fields, int k,
+                                    gmxio::GralmixSound& sound);
+  // Layer L of the fields as layer 0 of sound, with the length and quality.
+  static void CopyLayer(const gmxio::GralmixSound& fields, int layer, gmxio::GralmixSound& sound);
+  // The design that every field (ReadAllFieldsFromControls) makes: a switched-off layer or a
+  // "None" oscillator keeps the defaults.
+  static gmxio::GralmixSound WhatCounts(const gmxio::GralmixSound& fields);
+  // The oscillator and layer previews of the fields, each rebuilt when it changed.
+  void RefreshPreviews(const gmxio::GralmixSound& fields);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
   // Records the current folder as the start-up folder, reads "settings.ini" in the settings

@@ -40,8 +40,8 @@ using namespace mainframe_detail;
 
 void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
   for (int p = 0; p < 3; ++p) {
-    envelopeLevelFields[3 * layer + p]->SetValue(levels[p]);
-    envelopeTimeFields[3 * layer + p]->SetValue(times[p]);
+    envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(levels[p]);
+    envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(times[p]);
   }
 }
 
@@ -68,7 +68,8 @@ void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) 
 void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     const gmxio::SoundLayer& source = sound.layers[layer];
-    for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
+    for (int j = 0; j < 3; ++j)
+      ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
     SetEnvelopeFields(layer, source);
     UpdateEnvelopeView(layer);
     panFields[layer]->SetValue(source.pan);
@@ -84,7 +85,8 @@ void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
 void MainFrame::ReadAllFieldsFromControls(gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     gmxio::SoundLayer& target = sound.layers[layer];
-    for (int j = 0; j < 3; ++j) ReadOscillator(3 * layer + j, target.Oscillator(j));
+    for (int j = 0; j < 3; ++j)
+      ReadOscillator(ctlid::OscillatorSlot(layer, j), target.Oscillator(j));
     ReadEnvelope(layer, target);
     target.pan = panFields[layer]->GetValue();
     sound.layerEnabled[layer] = layerEnableChecks[layer]->GetValue();
@@ -133,8 +135,8 @@ void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const 
 
 void MainFrame::ReadEnvelope(int layer, gmxio::SoundLayer& target) const {
   for (int p = 0; p < 3; ++p) {
-    target.points[p].level = envelopeLevelFields[3 * layer + p]->GetValue();
-    target.points[p].time = envelopeTimeFields[3 * layer + p]->GetValue();
+    target.points[p].level = envelopeLevelFields[ctlid::PointSlot(layer, p)]->GetValue();
+    target.points[p].time = envelopeTimeFields[ctlid::PointSlot(layer, p)]->GetValue();
   }
 }
 
@@ -145,37 +147,54 @@ void MainFrame::ReadLengthAndQuality(gmxio::GralmixSound& sound) const {
   sound.bitsPerSample = buildBitsPerSample;
 }
 
-void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
-  // Only what counts is read: a switched-off layer, or an oscillator set to "None", keeps the
+gmxio::GralmixSound MainFrame::WhatCounts(const gmxio::GralmixSound& fields) {
+  // Only what counts is kept: a switched-off layer, or an oscillator set to "None", keeps the
   // defaults, so its settings never make the design differ.
+  gmxio::GralmixSound sound;
   for (int layer = 0; layer < kLayers; ++layer) {
-    const bool enabled = layerEnableChecks[layer]->GetValue();
+    const bool enabled = fields.layerEnabled[layer];
     sound.layerEnabled[layer] = enabled;
     if (!enabled) continue;
+    const gmxio::SoundLayer& source = fields.layers[layer];
     gmxio::SoundLayer& target = sound.layers[layer];
-    target.pan = panFields[layer]->GetValue();
-    ReadEnvelope(layer, target);
-    for (int j = 0; j < 3; ++j) {
-      const int k = 3 * layer + j;
-      if (SelectedWaveType(waveTypeSelectors[k]) != 0) ReadOscillator(k, target.Oscillator(j));
-    }
+    target.pan = source.pan;
+    target.points = source.points;
+    for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j)
+      if (source.Oscillator(j).type != 0) target.Oscillator(j) = source.Oscillator(j);
   }
-  ReadLengthAndQuality(sound);
+  sound.sampleCount = fields.sampleCount;
+  sound.channels = fields.channels;
+  sound.samplesPerSecond = fields.samplesPerSecond;
+  sound.bitsPerSample = fields.bitsPerSample;
+  return sound;
+}
+
+void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
+  gmxio::GralmixSound fields;
+  ReadAllFieldsFromControls(fields);
+  sound = WhatCounts(fields);
+}
+
+void MainFrame::CopyLayer(const gmxio::GralmixSound& fields, int layer,
+                          gmxio::GralmixSound& sound) {
+  sound.layers[0] = fields.layers[layer];
+  sound.layerEnabled[0] = fields.layerEnabled[layer];
+  sound.sampleCount = fields.sampleCount;
+  sound.channels = fields.channels;
+  sound.samplesPerSecond = fields.samplesPerSecond;
+  sound.bitsPerSample = fields.bitsPerSample;
 }
 
 void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
-  gmxio::SoundLayer& target = sound.layers[0];
-  for (int j = 0; j < 3; ++j) ReadOscillator(3 * layer + j, target.Oscillator(j));
-  ReadEnvelope(layer, target);
-  sound.layerEnabled[0] = layerEnableChecks[layer]->GetValue();
-  target.pan = panFields[layer]->GetValue();
-  ReadLengthAndQuality(sound);
+  gmxio::GralmixSound fields;
+  ReadAllFieldsFromControls(fields);
+  CopyLayer(fields, layer, sound);
 }
 
 void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer) {
   if (layer < 0 || layer >= kLayers) return;
   const gmxio::SoundLayer& source = sound.layers[0];
-  for (int j = 0; j < 3; ++j) ShowOscillator(3 * layer + j, source.Oscillator(j));
+  for (int j = 0; j < 3; ++j) ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
   SetEnvelopeFields(layer, source);
   UpdateEnvelopeView(layer);
   panFields[layer]->SetValue(source.pan);
@@ -186,24 +205,28 @@ void MainFrame::UpdateEnvelopeView(int layer) {
   std::vector<int> levels(3);
   std::vector<double> times(3);
   for (int p = 0; p < 3; ++p) {
-    levels[p] = envelopeLevelFields[3 * layer + p]->GetValue();
-    times[p] = envelopeTimeFields[3 * layer + p]->GetValue();
+    levels[p] = envelopeLevelFields[ctlid::PointSlot(layer, p)]->GetValue();
+    times[p] = envelopeTimeFields[ctlid::PointSlot(layer, p)]->GetValue();
   }
   envelopeViews[layer]->SetEnvelope(levels, times);
   envelopeViews[layer]->Refresh(false);
 }
 
-void MainFrame::MakeOscillatorPreview(int k, gmxio::GralmixSound& sound) {
+void MainFrame::MakeOscillatorPreview(const gmxio::GralmixSound& fields, int k,
+                                      gmxio::GralmixSound& sound) {
   // The wave alone, whatever its layer's switch: layer 0's main oscillator at full level for the
   // whole 10 s the envelope can span; point 2 keeps the default.
   sound.layerEnabled[0] = true;
   gmxio::SoundLayer& layer = sound.layers[0];
-  ReadOscillator(k, layer.main);
+  layer.main =
+      fields.layers[ctlid::LayerOfOscillatorSlot(k)].Oscillator(ctlid::OscillatorOfSlot(k));
   layer.points[0].time = 0.0;
   layer.points[0].level = 100;
   layer.points[1].time = 10.0;
   layer.points[1].level = 100;
-  ReadLengthAndQuality(sound);
+  sound.sampleCount = fields.sampleCount;
+  sound.samplesPerSecond = fields.samplesPerSecond;
+  sound.bitsPerSample = fields.bitsPerSample;
   sound.channels = gmxio::GMXCHANNEL_MONO;
 }
 
@@ -219,8 +242,9 @@ bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::Gralmix
 }
 
 void MainFrame::SyncDesign() {
-  gmxio::GralmixSound candidate;
-  ReadDesignFromControls(candidate);
+  gmxio::GralmixSound fields;
+  ReadAllFieldsFromControls(fields);
+  const gmxio::GralmixSound candidate = WhatCounts(fields);
   if (!gmxio::GralmixSound::SameDesign(candidate, editedDesign)) {
     editedDesign = candidate;
     changed = true;
@@ -230,20 +254,23 @@ void MainFrame::SyncDesign() {
     pendingActions |= NoHistory;
     changed = true;
   }
+  RefreshPreviews(fields);
+  RefreshSavedFlag();
+}
 
+void MainFrame::RefreshPreviews(const gmxio::GralmixSound& fields) {
   for (int k = 0; k < kOscillators; ++k) {
     gmxio::GralmixSound preview;
-    MakeOscillatorPreview(k, preview);
+    MakeOscillatorPreview(fields, k, preview);
     if (RefreshPreview(oscillatorPreviews[k], preview, preview.layers[0].main.type != 0))
       waveformViews[k]->Refresh(false);
   }
   for (int layer = 0; layer < kLayers; ++layer) {
     gmxio::GralmixSound preview;
-    CopyLayerFromControls(layer, preview);
+    CopyLayer(fields, layer, preview);
     if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0]))
       envelopeViews[layer]->Refresh(false);
   }
-  RefreshSavedFlag();
 }
 
 void MainFrame::RefreshSavedFlag() {
@@ -381,8 +408,8 @@ void MainFrame::OnEnvelopeMonitor(EnvelopeMonitorEvent& event) {
   if (layer < 0 || layer >= kLayers) return;
   // The view already shows these points; it is not updated again.
   for (int p = 0; p < 3; ++p) {
-    envelopeLevelFields[3 * layer + p]->SetValue(event.levels[p]);
-    envelopeTimeFields[3 * layer + p]->SetValue(event.times[p]);
+    envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(event.levels[p]);
+    envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(event.times[p]);
   }
 }
 
@@ -396,10 +423,10 @@ void MainFrame::OnWaveTypeSelected(wxCommandEvent& event) {
   // Choosing a wave for a layer's main oscillator switches the layer on; "None", or a wave for
   // the FM or volume oscillator, changes nothing else.
   const int k = event.GetId() - ctlid::kWaveTypeBase;
-  if (k < 0 || k >= kOscillators || k % 3 != 0) return;
+  if (k < 0 || k >= kOscillators || ctlid::OscillatorOfSlot(k) != gmxio::SoundLayer::MAIN) return;
   if (SelectedWaveType(waveTypeSelectors[k]) == 0) return;
-  layerEnableChecks[k / 3]->SetValue(true);
-  SetTabImage(k / 3, true);
+  layerEnableChecks[ctlid::LayerOfOscillatorSlot(k)]->SetValue(true);
+  SetTabImage(ctlid::LayerOfOscillatorSlot(k), true);
 }
 
 // The frequency buttons: x 0.5, / 2^(1/12), x 2, x 2^(1/12). The field shows one decimal, so
@@ -428,12 +455,12 @@ void MainFrame::OnSharp(wxCommandEvent& event) {
 
 void MainFrame::OnEnvelopeLevelChanged(wxSpinEvent& event) {
   const int e = event.GetId() - ctlid::kEnvelopeLevelBase;
-  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(e / 3);
+  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(ctlid::LayerOfPointSlot(e));
 }
 
 void MainFrame::OnEnvelopeTimeChanged(wxSpinDoubleEvent& event) {
   const int e = event.GetId() - ctlid::kEnvelopeTimeBase;
-  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(e / 3);
+  if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(ctlid::LayerOfPointSlot(e));
 }
 
 void MainFrame::OnLayerEnable(wxCommandEvent& event) {

@@ -145,7 +145,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   for (const wchar_t* name : texts::kWaveTypeNames) waveNames.Add(name);
 
   for (int j = 0; j < 3; ++j) {
-    const int k = 3 * layer + j;
+    const int k = ctlid::OscillatorSlot(layer, j);
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
@@ -205,7 +205,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   pointGrid->Add(MakeLabel(page, texts::kLabelSeconds), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
-    const int e = 3 * layer + p;
+    const int e = ctlid::PointSlot(layer, p);
     envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
                                             0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
@@ -214,7 +214,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   pointGrid->Add(MakeLabel(page, texts::kLabelPercent), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
-    const int e = 3 * layer + p;
+    const int e = ctlid::PointSlot(layer, p);
     envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0);
     pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);

@@ -56,7 +56,7 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
     for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
       if (!randomFrame->IsOptionTicked(RandomFrame::kMain + j)) continue;
       gmxio::SoundOscillator& oscillator = target.Oscillator(j);
-      const MiniSpinCtrlDouble* frequencyField = frequencyFields[3 * layer + j];
+      const MiniSpinCtrlDouble* frequencyField = frequencyFields[ctlid::OscillatorSlot(layer, j)];
       oscillator.type =
           static_cast<int>((NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount);
       oscillator.reverse = (NextRandom(randomState) & 1u) == 1u;

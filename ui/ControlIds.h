@@ -1,9 +1,31 @@
 #pragma once
 // Identifiers of the main window's controls and commands. Handlers bound to a
-// range compute the control's index as identifier - base; k = 3 * layer +
-// oscillator, e = 3 * layer + envelope point, L = layer.
+// range compute the control's index as identifier - base: k an oscillator slot, e an envelope
+// point slot (see OscillatorSlot and PointSlot), L a layer.
 
 namespace ctlid {
+
+// Each layer's controls: three oscillators (main, FM, volume) and three envelope points, as the
+// design has them (MainFrame checks that they agree).
+inline constexpr int kOscillatorsPerLayer = 3;
+inline constexpr int kPointsPerLayer = 3;
+
+// The slot of a layer's oscillator or envelope point among all layers' controls, and back.
+constexpr int OscillatorSlot(int layer, int oscillator) {
+  return kOscillatorsPerLayer * layer + oscillator;
+}
+constexpr int PointSlot(int layer, int point) {
+  return kPointsPerLayer * layer + point;
+}
+constexpr int LayerOfOscillatorSlot(int k) {
+  return k / kOscillatorsPerLayer;
+}
+constexpr int OscillatorOfSlot(int k) {
+  return k % kOscillatorsPerLayer;
+}
+constexpr int LayerOfPointSlot(int e) {
+  return e / kPointsPerLayer;
+}
 
 enum : int {
   kWaveTypeBase = 0,          // + k, wave type selectors

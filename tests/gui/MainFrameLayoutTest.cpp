@@ -230,15 +230,16 @@ TEST_F(MainFrameLayoutTest, ControlListsFollowTheIdentifierScheme) {
     EXPECT_NE(Find<MiniSpinCtrlDouble>(6160 + k), nullptr);
     EXPECT_NE(Find<MiniSpinCtrl>(6220 + k), nullptr);
     EXPECT_NE(Find<MiniSpinCtrlDouble>(6240 + k), nullptr);
-    // The view of oscillator k sits on page k / 3 and shows its own preview: the previews lie
-    // side by side in the order of k and stay where they are (the views keep pointers to them).
+    // The view of oscillator k sits on page ctlid::LayerOfOscillatorSlot(k) and shows its own
+    // preview: the previews lie side by side in the order of k and stay where they are (the views
+    // keep pointers to them).
     WaveformController* view = Find<WaveformController>(6280 + k);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->sound, nullptr);
     EXPECT_EQ(view->sound, WaveformView(frame, 0)->sound + k);
-    EXPECT_EQ(view->GetParent(), Notebook(frame)->GetPage(k / 3));
+    EXPECT_EQ(view->GetParent(), Notebook(frame)->GetPage(ctlid::LayerOfOscillatorSlot(k)));
     const char* titles[] = {"[Main]", "[FM]", "[Volume]"};
-    EXPECT_EQ(view->GetName(), titles[k % 3]);
+    EXPECT_EQ(view->GetName(), titles[ctlid::OscillatorOfSlot(k)]);
   }
   for (int layer = 0; layer < MainFrame::kLayers; ++layer) {
     SCOPED_TRACE(layer);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's controls as a user-level test reaches them: by their identifiers
-// (ui/ControlIds.h), searched for inside the window. k = 3 * layer + oscillator,
-// e = 3 * layer + envelope point, L = layer.
+// (ui/ControlIds.h), searched for inside the window. k is an oscillator slot
+// (ctlid::OscillatorSlot), e an envelope point slot (ctlid::PointSlot), L a layer.
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>

@@ -184,7 +184,7 @@ TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
     for (int layer = 0; layer < 4; ++layer) {
       const bool drawn = c.layers[layer];
       for (int j = 0; j < 3; ++j) {
-        const int k = 3 * layer + j;
+        const int k = ctlid::OscillatorSlot(layer, j);
         if (!drawn || !c.options[j]) {
           EXPECT_EQ(after.waves[k], before.waves[k]) << k;
           EXPECT_EQ(after.frequencies[k], before.frequencies[k]) << k;
@@ -192,7 +192,8 @@ TEST_F(RandomGenerationTest, StepsTakenPerLayerSwitchAndOptionBox) {
       }
       if (!drawn || !c.options[RandomFrame::kEnvelope]) {
         for (int p = 0; p < 3; ++p) {
-          EXPECT_EQ(after.times[3 * layer + p], before.times[3 * layer + p]);
+          EXPECT_EQ(after.times[ctlid::PointSlot(layer, p)],
+                    before.times[ctlid::PointSlot(layer, p)]);
         }
       }
       if (!drawn || !c.options[RandomFrame::kPan]) {
