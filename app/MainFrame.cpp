@@ -136,7 +136,7 @@ MainFrame::MainFrame(const wxString& title)
 
   const int digitHeight = GetTextExtent("9").y;
   keyboard = new SoundKeyboard(mainPanel, wxSize(-1, 3 * digitHeight));
-  keyboard->sound = &result;
+  keyboard->sound = &session.Result();
   mainSizer->Add(keyboard, 0, wxEXPAND | wxTOP, 2);
 
   const wxSize minimum = mainSizer->GetMinSize();
@@ -155,16 +155,17 @@ MainFrame::MainFrame(const wxString& title)
   CopyLayerFromControls(0, layerClipboard);
 
   BindControlRanges();
+  WatchFieldChanges();
   AcceptDropsEverywhere(this);
 
-  recovery = std::make_unique<gmxio::DesignRecovery>(SettingsFolder().utf8_string());
+  session.AttachRecovery(std::make_unique<gmxio::DesignRecovery>(SettingsFolder().utf8_string()));
   // Once the window is up: a design left behind by a crash is offered over it.
   CallAfter(&MainFrame::OfferRecovery);
 }
 
 MainFrame::~MainFrame() {
   // A window that ends without a crash leaves nothing to recover.
-  recovery.reset();
+  session.EndRecovery();
   // The views and the keyboard point into this frame's documents, which die with this object,
   // before the base class would destroy the child windows: the children go first.
   DestroyChildren();
@@ -188,6 +189,7 @@ void MainFrame::OnIdle(wxIdleEvent& event) {
   IdlePass();
   // A build in this pass changed the saved mark after the title was composed: one more pass
   // shows it at once, and that pass asks for none.
-  if (GetTitle() != texts::ComposeWindowTitle(documentName, saved)) event.RequestMore();
+  if (GetTitle() != texts::ComposeWindowTitle(DocumentName(), session.IsSaved()))
+    event.RequestMore();
   event.Skip();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The program's single editing window: menus, one notebook page per layer,
-// the length and build controls, the result view and the keyboard. The
-// controls hold the design being edited; the idle pass turns them back into a
-// document and carries out the pending actions that commands request.
+// the length and build controls, the result view and the keyboard. The window
+// shows the editor session (the design being edited and all that follows it)
+// and reports the user's edits to it: the controls' changes mark the fields as
+// edited, and the idle pass reads them once and hands that reading to the
+// session, which carries out the pending actions that commands request.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +23,8 @@
 #include "document/SeededRandom.h"
 #include "document/UndoHistory.h"
 #include "encoding/AudioEncoder.h"
+#include "session/EditorSession.h"
+#include "session/SessionHooks.h"
 #include "ui/ControlIds.h"
 
 class wxAcceleratorEntry;
@@ -48,7 +52,7 @@ class WaveformControllerEvent;
 class EnvelopeMonitorEvent;
 class wxDialog;
 
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, private editing::SessionHooks {
  public:
   static constexpr int kLayers = gmxio::GralmixSound::kLayerCount;
   static constexpr int kOscillators =
@@ -59,15 +63,14 @@ class MainFrame : public wxFrame {
                     ctlid::kPointsPerLayer == gmxio::SoundLayer::kPointCount,
                 "a layer's controls are the design's oscillators and points");
 
-  // Pending-action bits, carried out and cleared by the idle pass.
-  enum PendingAction : unsigned {
-    BuildIfChanged = 0x01,
-    ForceBuild = 0x02,
-    PlayIfBuilt = 0x04,
-    Play = 0x08,
-    NoHistory = 0x10,
-    MarkSaved = 0x40,
-  };
+  // Pending-action bits, carried out and cleared by the idle pass: the session's.
+  using PendingAction = editing::EditorSession::PendingAction;
+  static constexpr unsigned BuildIfChanged = editing::EditorSession::BuildIfChanged;
+  static constexpr unsigned ForceBuild = editing::EditorSession::ForceBuild;
+  static constexpr unsigned PlayIfBuilt = editing::EditorSession::PlayIfBuilt;
+  static constexpr unsigned Play = editing::EditorSession::Play;
+  static constexpr unsigned NoHistory = editing::EditorSession::NoHistory;
+  static constexpr unsigned MarkSaved = editing::EditorSession::MarkSaved;
 
   // Tab images.
   enum TabImage { kSpeakerOff = 0, kSpeakerOn = 1 };
@@ -121,36 +124,40 @@ class MainFrame : public wxFrame {
   // IdlePass is SyncDesign, UpdateTitle, Auto Build+Play, ProcessPendingActions and
   // UpdateWindowMenuChecks; the idle handler runs it and asks for no further idle events.
   void IdlePass();
-  // The design in the fields becomes the edited design; a change marks it for building.
+  // The fields, when a control or the window changed them since the last reading, are read once
+  // and handed to the session: a change of the design marks it for building.
   void SyncDesign();
   // Builds, plays, records and marks as the requested actions say, then clears them.
   void ProcessPendingActions();
   // Replaces the actions the next pass carries out, as a command does (Open, Build+Play, ...).
-  void RequestActions(unsigned actions) { pendingActions = actions; }
-  unsigned PendingActions() const { return pendingActions; }
+  void RequestActions(unsigned actions) { session.RequestActions(actions); }
+  unsigned PendingActions() const { return session.PendingActions(); }
 
-  // What the window holds.
-  const gmxio::GralmixSound& EditedDesign() const { return editedDesign; }
+  // The editor session the window shows.
+  const editing::EditorSession& Session() const { return session; }
+  // How many times the fields were read for the session: once per change, never without one.
+  unsigned FieldReadings() const { return fieldReadings; }
+  const gmxio::GralmixSound& EditedDesign() const { return session.Design(); }
   // The last build, which the result view shows and the keyboard plays.
-  const gmxio::GralmixSound& Result() const { return result; }
+  const gmxio::GralmixSound& Result() const { return session.Result(); }
   // What Edit > Copy Layer took.
   const gmxio::GralmixSound& LayerClipboard() const { return layerClipboard; }
-  const wxString& DocumentName() const { return documentName; }
+  wxString DocumentName() const { return wxString::FromUTF8(session.Name()); }
   // The full path of the file the design came from or was last saved to; empty for an untitled
   // design.
-  const wxString& DocumentPath() const { return documentPath; }
+  wxString DocumentPath() const { return wxString::FromUTF8(session.Path()); }
   // Where the file dialogs start.
   const wxString& WorkFolder() const { return workFolder; }
   // The saved mark of the title: whether the edited design is the one last opened or saved. And
   // whether the edited design changed since the last build.
-  bool IsSaved() const { return saved; }
-  bool HasUnbuiltChanges() const { return changed; }
-  gmxio::GMXCHANNEL BuildChannels() const { return buildChannels; }
-  gmxio::GMXSAMPLESPERSEC BuildSamplesPerSecond() const { return buildSamplesPerSecond; }
-  gmxio::GMXSAMPLEBIT BuildBitsPerSample() const { return buildBitsPerSample; }
-  const gmxio::UndoHistory& UndoSteps() const { return undo; }
+  bool IsSaved() const { return session.IsSaved(); }
+  bool HasUnbuiltChanges() const { return session.HasUnbuiltChanges(); }
+  gmxio::GMXCHANNEL BuildChannels() const { return session.BuildChannels(); }
+  gmxio::GMXSAMPLESPERSEC BuildSamplesPerSecond() const { return session.BuildSamplesPerSecond(); }
+  gmxio::GMXSAMPLEBIT BuildBitsPerSample() const { return session.BuildBitsPerSample(); }
+  const gmxio::UndoHistory& UndoSteps() const { return session.UndoSteps(); }
   // The window's recovery keeper; none when no folder was found.
-  gmxio::DesignRecovery* Recovery() { return recovery.get(); }
+  gmxio::DesignRecovery* Recovery() { return session.Recovery(); }
   HistoryFrame* HistoryWindow() const { return historyFrame; }
   RandomFrame* RandomWindow() const { return randomFrame; }
 
@@ -176,17 +183,21 @@ class MainFrame : public wxFrame {
   // document holds it (switched-off layers too), and brings the edited design and the previews
   // up to date at once. Random, a recall, Open and undo all show designs through it.
   void ShowDesign(const gmxio::GralmixSound& sound);
-  void ResetDesign();
   bool AskSaveChanges();
   // The folder of the settings file, where the recovery files live too.
   wxString SettingsFolder() const;
   // Offers the design that a program which ended without cleaning up was editing: Yes shows it
   // (unsaved, under its name and file), No discards it. Asked once after start-up.
   void OfferRecovery();
-  // Hands the design being edited to the recovery keeper when it, its name or its file changed,
-  // or has the recovery removed when the design is the saved one.
-  void KeepRecovery();
   void OfferRecoveredDesigns();
+  // The session's requests: a fresh build to show, an entry for the history window.
+  void ResultBuilt() override;
+  void AddHistoryEntry(const std::string& name, bool saved, const gmxio::GralmixSound& design,
+                       const std::string& path) override;
+  // The fields changed (by a control or by the window): the next SyncDesign reads them.
+  void MarkFieldsEdited() { fieldsEdited = true; }
+  // Binds every control that holds a field so that its change marks the fields as edited.
+  void WatchFieldChanges();
   // Whether a modal box or dialog of this window is open.
   bool IsModalBoxOpen() const { return openModalBoxes > 0; }
   // Whether a document name is untitled, and the text between its angle brackets.
@@ -206,9 +217,10 @@ class MainFrame : public wxFrame {
                                     gmxio::GralmixSound& sound);
   // Layer L of the fields as layer 0 of sound, with the length and quality.
   static void CopyLayer(const gmxio::GralmixSound& fields, int layer, gmxio::GralmixSound& sound);
-  // The design that every field (ReadAllFieldsFromControls) makes: a switched-off layer or a
-  // "None" oscillator keeps the defaults.
-  static gmxio::GralmixSound WhatCounts(const gmxio::GralmixSound& fields);
+  // The design that every field (ReadAllFieldsFromControls) makes: the session's rule.
+  static gmxio::GralmixSound WhatCounts(const gmxio::GralmixSound& fields) {
+    return editing::EditorSession::WhatCounts(fields);
+  }
   // The oscillator and layer previews of the fields, each rebuilt when it changed.
   void RefreshPreviews(const gmxio::GralmixSound& fields);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
@@ -224,10 +236,14 @@ class MainFrame : public wxFrame {
   // Whether a window placed at this rectangle would show on some screen.
   static bool IsOnSomeScreen(const wxRect& rect);
 
+  // The design being edited and all that follows it; the result view and the keyboard point into
+  // its last build.
+  editing::EditorSession session{this};
+  // Whether the fields changed since they were last read, and how many times they were read.
+  bool fieldsEdited = true;
+  unsigned fieldReadings = 0;
   // Documents. The preview lists are reserved in full before the first
   // element is added, so the views keep valid pointers into them.
-  gmxio::GralmixSound editedDesign;
-  gmxio::GralmixSound result;
   gmxio::GralmixSound layerClipboard;
   std::vector<gmxio::GralmixSound> oscillatorPreviews;  // by k
   std::vector<gmxio::GralmixSound> layerPreviews;       // by layer
@@ -278,38 +294,12 @@ class MainFrame : public wxFrame {
   // from the Random button's generator, which they never advance.
   gmxio::SeededRandom starterRandom{0};
 
-  // Build quality.
-  gmxio::GMXCHANNEL buildChannels = gmxio::GMXCHANNEL_STEREO;
-  gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = gmxio::GMXSAMPLESPERSEC_44100;
-  gmxio::GMXSAMPLEBIT buildBitsPerSample = gmxio::GMXSAMPLEBIT_16;
-
-  wxString documentName;
-  // The full path of the file the design came from or was last saved to; empty for an untitled
-  // design. Save writes there.
-  wxString documentPath;
-  // The design as last opened or saved, as the fields show it; none when no file holds the
-  // design being edited (a recovered design, a recalled unsaved entry).
-  std::optional<gmxio::GralmixSound> savedDesign;
-  // The undo steps of the design being edited; New, Open and a recall start them again.
-  gmxio::UndoHistory undo;
-  // Keeps the design being edited for a start after a crash; none when no folder was found.
-  std::unique_ptr<gmxio::DesignRecovery> recovery;
   wxString workFolder;      // where the file dialogs start
   wxString startupFolder;   // the current folder at start-up; the work folder's default
   wxString settingsFolder;  // holds "settings.ini"
   int untitledCounter = 0;
   int openModalBoxes = 0;
   wxArrayString startupFiles;  // see OpenAfterStart
-  // The idle pass's design at the last undo step, and whether a field is being typed in.
-  gmxio::GralmixSound recordedDesign;
-  bool typing = false;
-  // What the recovery keeper was last handed.
-  gmxio::GralmixSound keptDesign;
-  wxString keptName, keptPath;
-  bool kept = false;
-  unsigned pendingActions = 0;
-  bool changed = false;  // the edited design changed since the last build
-  bool saved = true;     // the design in the fields is the one last opened or saved
 
   // The main and history windows' placement in their normal state, for the settings file.
   NormalPlacement mainPlacement;
@@ -332,8 +322,6 @@ class MainFrame : public wxFrame {
   void ReadLengthAndQuality(gmxio::GralmixSound& sound) const;
   // Shows one oscillator of a document in oscillator k's controls.
   void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
-  // The saved flag from the edited design and the saved one.
-  void RefreshSavedFlag();
   // Tab L shows the speaker on or off.
   void SetTabImage(int layer, bool on);
 
@@ -356,14 +344,9 @@ class MainFrame : public wxFrame {
   bool WriteDesignTo(const wxString& path);
   // A file that could not be read, with the reason.
   void ReportReadFailure(const wxString& reason);
-  // Adds a history entry of the design with the file it belongs to.
-  void AddHistoryEntry(const wxString& name, bool savedMark, const gmxio::GralmixSound& design,
-                       const wxString& path);
   // A change of the idle pass's design becomes an undo step, once no view drag is under way and
   // no number is being typed; the step holds every field as it stands.
   void RecordUndoStep();
-  // The undo steps start again from the design in the fields.
-  void BeginNewDesign();
   // Undo and Redo greyed when there is nothing to undo or redo.
   void UpdateUndoMenu();
   // Shows a state of the undo steps; it is no new step.

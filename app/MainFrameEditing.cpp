@@ -36,7 +36,8 @@
 using texts::Tr;
 using namespace mainframe_detail;
 
-// Editing logic: controls to documents and back, the idle pass, pending actions, view messages.
+// Editing logic: controls to documents and back, the idle pass, view messages. What the design
+// is and what follows from it is the session's; the window shows it and reports the edits.
 
 void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
   for (int p = 0; p < 3; ++p) {
@@ -79,6 +80,7 @@ void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
   // The count read as unsigned, so a negative count shows as a long sound that the field limits.
   lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) /
                         static_cast<double>(kCountRate));
+  MarkFieldsEdited();
   SyncDesign();
 }
 
@@ -107,22 +109,14 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
   ShowDesign(shown);
 }
 
-void MainFrame::ResetDesign() {
+void MainFrame::StartUntitledDesign() {
   // The default document has every layer off and lasts 44100 samples, so loading it shows the
   // default envelopes and a length of 1.0 s.
   LoadDesignToControls(gmxio::GralmixSound());
-  savedDesign = editedDesign;
-  RefreshSavedFlag();
-  pendingActions = ForceBuild | NoHistory | MarkSaved;
-}
-
-void MainFrame::StartUntitledDesign() {
-  ResetDesign();
-  ++untitledCounter;
-  documentName =
-      wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), untitledCounter);
-  documentPath.clear();
-  BeginNewDesign();
+  const int number = session.NextUntitledNumber();
+  session.StartedUntitled(
+      wxString::Format(texts::kUntitledNameFormat, Tr(texts::kUntitled), number).utf8_string());
+  UpdateUndoMenu();
 }
 
 void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const {
@@ -142,31 +136,9 @@ void MainFrame::ReadEnvelope(int layer, gmxio::SoundLayer& target) const {
 
 void MainFrame::ReadLengthAndQuality(gmxio::GralmixSound& sound) const {
   sound.sampleCount = SamplesFromLength(lengthField->GetValue());
-  sound.channels = buildChannels;
-  sound.samplesPerSecond = buildSamplesPerSecond;
-  sound.bitsPerSample = buildBitsPerSample;
-}
-
-gmxio::GralmixSound MainFrame::WhatCounts(const gmxio::GralmixSound& fields) {
-  // Only what counts is kept: a switched-off layer, or an oscillator set to "None", keeps the
-  // defaults, so its settings never make the design differ.
-  gmxio::GralmixSound sound;
-  for (int layer = 0; layer < kLayers; ++layer) {
-    const bool enabled = fields.layerEnabled[layer];
-    sound.layerEnabled[layer] = enabled;
-    if (!enabled) continue;
-    const gmxio::SoundLayer& source = fields.layers[layer];
-    gmxio::SoundLayer& target = sound.layers[layer];
-    target.pan = source.pan;
-    target.points = source.points;
-    for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j)
-      if (source.Oscillator(j).type != 0) target.Oscillator(j) = source.Oscillator(j);
-  }
-  sound.sampleCount = fields.sampleCount;
-  sound.channels = fields.channels;
-  sound.samplesPerSecond = fields.samplesPerSecond;
-  sound.bitsPerSample = fields.bitsPerSample;
-  return sound;
+  sound.channels = session.BuildChannels();
+  sound.samplesPerSecond = session.BuildSamplesPerSecond();
+  sound.bitsPerSample = session.BuildBitsPerSample();
 }
 
 void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
@@ -198,6 +170,7 @@ void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer
   SetEnvelopeFields(layer, source);
   UpdateEnvelopeView(layer);
   panFields[layer]->SetValue(source.pan);
+  MarkFieldsEdited();
   // The Layer Enable box and the tab stay as they are: a pasted switched-off layer stays off.
 }
 
@@ -242,20 +215,14 @@ bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::Gralmix
 }
 
 void MainFrame::SyncDesign() {
+  // Nothing changed since the last reading: nothing to read.
+  if (!fieldsEdited) return;
+  fieldsEdited = false;
   gmxio::GralmixSound fields;
   ReadAllFieldsFromControls(fields);
-  const gmxio::GralmixSound candidate = WhatCounts(fields);
-  if (!gmxio::GralmixSound::SameDesign(candidate, editedDesign)) {
-    editedDesign = candidate;
-    changed = true;
-  } else if (!SameQuality(candidate, editedDesign)) {
-    // A quality-only change rebuilds, but a build in this pass records no history entry.
-    editedDesign = candidate;
-    pendingActions |= NoHistory;
-    changed = true;
-  }
+  ++fieldReadings;
+  session.EditFields(fields);
   RefreshPreviews(fields);
-  RefreshSavedFlag();
 }
 
 void MainFrame::RefreshPreviews(const gmxio::GralmixSound& fields) {
@@ -273,39 +240,21 @@ void MainFrame::RefreshPreviews(const gmxio::GralmixSound& fields) {
   }
 }
 
-void MainFrame::RefreshSavedFlag() {
-  saved = savedDesign && gmxio::GralmixSound::SameDesign(editedDesign, *savedDesign);
-}
-
 bool MainFrame::IsDesignUnsaved() {
-  gmxio::GralmixSound candidate;
-  ReadDesignFromControls(candidate);
-  return !savedDesign || !gmxio::GralmixSound::SameDesign(candidate, *savedDesign);
+  SyncDesign();
+  return session.IsDesignUnsaved();
 }
 
 void MainFrame::ProcessPendingActions() {
-  const unsigned actions = pendingActions;
-  const bool build = (changed && (actions & BuildIfChanged)) || (actions & ForceBuild);
-  if (build) {
-    result = editedDesign;
-    result.Build();
-    resultView->Refresh(false);
-    changed = false;
-    if (!(actions & NoHistory))
-      AddHistoryEntry(documentName, (actions & MarkSaved) != 0, editedDesign, documentPath);
-    if (actions & MarkSaved) {
-      savedDesign = editedDesign;
-      RefreshSavedFlag();
-    }
-    if ((actions & (PlayIfBuilt | Play)) && result.pcmSize != 0) result.Play(1.0);
-  } else if ((actions & Play) && result.pcmSize != 0) {
-    result.Play(1.0);
-  }
-  pendingActions = 0;
+  session.ProcessPendingActions();
+}
+
+void MainFrame::ResultBuilt() {
+  if (resultView != nullptr) resultView->Refresh(false);
 }
 
 void MainFrame::UpdateTitle() {
-  const wxString title = texts::ComposeWindowTitle(documentName, saved);
+  const wxString title = texts::ComposeWindowTitle(DocumentName(), session.IsSaved());
   // Setting an unchanged title would still reach the window system on every pass.
   if (GetTitle() != title) SetTitle(title);
 }
@@ -325,9 +274,9 @@ void MainFrame::IdlePass() {
   SyncDesign();
   RecordUndoStep();
   UpdateTitle();
-  if (autoBuildCheck->GetValue()) pendingActions |= BuildIfChanged | PlayIfBuilt;
+  if (autoBuildCheck->GetValue()) session.AddActions(BuildIfChanged | PlayIfBuilt);
   ProcessPendingActions();
-  KeepRecovery();
+  session.KeepRecovery();
   UpdateWindowMenuChecks();
 }
 
@@ -337,6 +286,7 @@ void MainFrame::SetFrequencyField(int k, double value) {
   if (value < field->GetMin()) value = field->GetMin();
   if (value > field->GetMax()) value = field->GetMax();
   field->SetValue(value);
+  MarkFieldsEdited();
 }
 
 void MainFrame::OnLayerCopy(wxCommandEvent&) {
@@ -358,6 +308,9 @@ void MainFrame::OnHistoryMenu(wxCommandEvent&) {
 void MainFrame::OnBuildQuality(wxCommandEvent&) {
   static constexpr gmxio::GMXSAMPLESPERSEC kRates[3] = {
       gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
+  const gmxio::GMXCHANNEL buildChannels = session.BuildChannels();
+  const gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = session.BuildSamplesPerSecond();
+  const gmxio::GMXSAMPLEBIT buildBitsPerSample = session.BuildBitsPerSample();
   const int channelChoice = buildChannels == gmxio::GMXCHANNEL_MONO ? BuildQualityDialog::kMono
                                                                     : BuildQualityDialog::kStereo;
   const int bitChoice = buildBitsPerSample == gmxio::GMXSAMPLEBIT_8 ? BuildQualityDialog::k8Bit
@@ -372,10 +325,15 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
     const int channel = dialog.GetChannelChoice();
     const int bits = dialog.GetBitChoice();
     const int rate = dialog.GetRateChoice();
-    if (channel >= 0)
-      buildChannels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
-    if (bits >= 0) buildBitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
-    if (rate >= 0 && rate < 3) buildSamplesPerSecond = kRates[rate];
+    gmxio::GMXCHANNEL channels = buildChannels;
+    gmxio::GMXSAMPLESPERSEC samplesPerSecond = buildSamplesPerSecond;
+    gmxio::GMXSAMPLEBIT bitsPerSample = buildBitsPerSample;
+    if (channel >= 0) channels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
+    if (bits >= 0) bitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
+    if (rate >= 0 && rate < 3) samplesPerSecond = kRates[rate];
+    session.SetBuildQuality(channels, samplesPerSecond, bitsPerSample);
+    // The previews follow the quality: the fields are read again with it.
+    MarkFieldsEdited();
   }
   Refresh(false);
 }
@@ -394,6 +352,7 @@ void MainFrame::OnWaveformController(WaveformControllerEvent& event) {
   field->SetValue(offset);
   reverseChecks[k]->SetValue(event.value < 0);
   volumeFields[k]->SetValue(std::fabs(event.value));
+  MarkFieldsEdited();
 }
 
 void MainFrame::OnWaveformMonitor(WaveformMonitorEvent& event) {
@@ -411,17 +370,20 @@ void MainFrame::OnEnvelopeMonitor(EnvelopeMonitorEvent& event) {
     envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(event.levels[p]);
     envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(event.times[p]);
   }
+  MarkFieldsEdited();
 }
 
 void MainFrame::OnEnvelopePan(wxCommandEvent& event) {
   const int layer = event.GetId() - ctlid::kEnvelopeViewBase;
   if (layer < 0 || layer >= kLayers) return;
   panFields[layer]->SetValue(event.GetInt());  // the field limits it to -100..100
+  MarkFieldsEdited();
 }
 
 void MainFrame::OnWaveTypeSelected(wxCommandEvent& event) {
   // Choosing a wave for a layer's main oscillator switches the layer on; "None", or a wave for
   // the FM or volume oscillator, changes nothing else.
+  MarkFieldsEdited();
   const int k = event.GetId() - ctlid::kWaveTypeBase;
   if (k < 0 || k >= kOscillators || ctlid::OscillatorOfSlot(k) != gmxio::SoundLayer::MAIN) return;
   if (SelectedWaveType(waveTypeSelectors[k]) == 0) return;
@@ -454,26 +416,62 @@ void MainFrame::OnSharp(wxCommandEvent& event) {
 }
 
 void MainFrame::OnEnvelopeLevelChanged(wxSpinEvent& event) {
+  MarkFieldsEdited();
   const int e = event.GetId() - ctlid::kEnvelopeLevelBase;
   if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(ctlid::LayerOfPointSlot(e));
 }
 
 void MainFrame::OnEnvelopeTimeChanged(wxSpinDoubleEvent& event) {
+  MarkFieldsEdited();
   const int e = event.GetId() - ctlid::kEnvelopeTimeBase;
   if (e >= 0 && e < kEnvelopeFields) UpdateEnvelopeView(ctlid::LayerOfPointSlot(e));
 }
 
 void MainFrame::OnLayerEnable(wxCommandEvent& event) {
+  MarkFieldsEdited();
   const int layer = event.GetId() - ctlid::kLayerEnableBase;
   if (layer >= 0 && layer < kLayers) SetTabImage(layer, layerEnableChecks[layer]->GetValue());
 }
 
 void MainFrame::OnBuildPlay(wxCommandEvent&) {
   // Replaces whatever was pending: play even when nothing changed, build only when it did.
-  pendingActions = Play | BuildIfChanged;
+  session.RequestBuildPlay();
 }
 
+// Pan and length changes need no handler of their own: the idle pass reads them.
 void MainFrame::OnSpinConsumed(wxSpinEvent&) {
-}  // pan changes need no handler: the idle pass reads them
+  MarkFieldsEdited();
+}
 
-void MainFrame::OnSpinDoubleConsumed(wxSpinDoubleEvent&) {}  // likewise the length
+void MainFrame::OnSpinDoubleConsumed(wxSpinDoubleEvent&) {
+  MarkFieldsEdited();
+}
+
+void MainFrame::WatchFieldChanges() {
+  // Every change a user makes in a field reaches its control first, as a text, spin, choice or
+  // check event; the window's own changes of the fields mark them where it makes them. The
+  // events go on to their other handlers.
+  const auto watch = [this](wxWindow* control, const auto&... types) {
+    (control->Bind(types,
+                   [this](wxEvent& event) {
+                     MarkFieldsEdited();
+                     event.Skip();
+                   }),
+     ...);
+  };
+  for (int k = 0; k < kOscillators; ++k) {
+    watch(waveTypeSelectors[k], wxEVT_COMBOBOX, wxEVT_TEXT);
+    watch(reverseChecks[k], wxEVT_CHECKBOX);
+    for (wxWindow* field : {frequencyFields[k], volumeFields[k], offsetFields[k]})
+      watch(field, wxEVT_TEXT, wxEVT_SPINCTRLDOUBLE);
+  }
+  for (int e = 0; e < kEnvelopeFields; ++e) {
+    watch(envelopeTimeFields[e], wxEVT_TEXT, wxEVT_SPINCTRLDOUBLE);
+    watch(envelopeLevelFields[e], wxEVT_TEXT, wxEVT_SPINCTRL);
+  }
+  for (int layer = 0; layer < kLayers; ++layer) {
+    watch(panFields[layer], wxEVT_TEXT, wxEVT_SPINCTRL);
+    watch(layerEnableChecks[layer], wxEVT_CHECKBOX);
+  }
+  watch(lengthField, wxEVT_TEXT, wxEVT_SPINCTRLDOUBLE);
+}

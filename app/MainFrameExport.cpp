@@ -36,7 +36,7 @@ bool MainFrame::ExportInFormat() {
     return false;
   }
   wxFileDialog dialog(this, Tr(texts::kExportFileTitle), wxEmptyString,
-                      ProposedExportFileName(documentName, settings.format),
+                      ProposedExportFileName(DocumentName(), settings.format),
                       texts::kExportFormatFilters[choice.GetFormatChoice()],
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                       "filedlg");
@@ -45,11 +45,11 @@ bool MainFrame::ExportInFormat() {
   if (path.empty()) path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 
   // The sound Export writes: the result document, built now.
-  result.Build();
+  session.Result().Build();
   std::string reason;
   gmxio::FileResult failure;
   std::string held;
-  if (!settings.WriteFile(result, path.utf8_string(), reason, failure, &held)) {
+  if (!settings.WriteFile(session.Result(), path.utf8_string(), reason, failure, &held)) {
     if (!failure) {
       ReportWriteFailure(failure);
     } else {

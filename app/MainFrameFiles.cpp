@@ -136,32 +136,30 @@ bool MainFrame::OpenDesignFile(const wxString& path) {
     return false;
   }
   LoadDesignToControls(loaded);
-  savedDesign = editedDesign;  // what the file holds, as the fields show it
-  RefreshSavedFlag();
   wxFileName full(path);
   full.MakeAbsolute();
   wxString folder, base, extension;
   wxFileName::SplitPath(path, &folder, &base, &extension);
-  documentName = base + "." + extension;
-  documentPath = full.GetFullPath();
+  // What the file holds, as the fields show it, is the saved design.
+  session.Opened((base + "." + extension).utf8_string(), full.GetFullPath().utf8_string());
   workFolder = folder;
-  BeginNewDesign();
-  pendingActions = ForceBuild | MarkSaved;
+  UpdateUndoMenu();
   return true;
 }
 
 bool MainFrame::SaveDesign() {
+  const wxString documentName = DocumentName();
   if (IsUntitledName(documentName)) return SaveDesignAs();
   // The file the design came from or was saved to; a name without one (none is made today) goes
   // to the working folder.
   const wxString path =
-      documentPath.empty() ? wxFileName(workFolder, documentName).GetFullPath() : documentPath;
+      session.Path().empty() ? wxFileName(workFolder, documentName).GetFullPath() : DocumentPath();
   return WriteDesignTo(path);
 }
 
 bool MainFrame::SaveDesignAs() {
   wxFileDialog dialog(this, Tr(texts::kDialogSaveAsTitle), workFolder,
-                      ProposedDesignFileName(documentName), texts::kDesignFilter,
+                      ProposedDesignFileName(DocumentName()), texts::kDesignFilter,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR, wxDefaultPosition,
                       wxDefaultSize, "filedlg");
   if (ShowModalBox(dialog) != wxID_OK) return false;
@@ -175,29 +173,26 @@ bool MainFrame::SaveDesignAs() {
 
 bool MainFrame::WriteDesignTo(const wxString& path) {
   SyncDesign();  // the design in the fields, even before an idle pass has taken it over
-  if (const gmxio::FileResult written = editedDesign.Save(ToDocumentPath(path)); !written) {
+  gmxio::GralmixSound design = session.Design();
+  if (const gmxio::FileResult written = design.Save(ToDocumentPath(path)); !written) {
     ReportWriteFailure(written);
     return false;
   }
   wxFileName full(path);
   full.MakeAbsolute();
-  documentName = FileNameOf(path);
-  documentPath = full.GetFullPath();
-  savedDesign = editedDesign;
-  RefreshSavedFlag();
-  AddHistoryEntry(documentName, true, editedDesign, documentPath);
-  KeepRecovery();
+  session.SavedAs(FileNameOf(path).utf8_string(), full.GetFullPath().utf8_string());
   return true;
 }
 
 bool MainFrame::ExportWave() {
   wxFileDialog dialog(this, Tr(texts::kDialogExportTitle), wxEmptyString,
-                      ProposedWaveFileName(documentName), texts::kWaveFilter,
+                      ProposedWaveFileName(DocumentName()), texts::kWaveFilter,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                       "filedlg");
   if (ShowModalBox(dialog) != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
-  if (const gmxio::FileResult written = result.ExportWav(ToDocumentPath(path)); !written) {
+  if (const gmxio::FileResult written = session.Result().ExportWav(ToDocumentPath(path));
+      !written) {
     ReportWriteFailure(written);
     return false;
   }

@@ -10,9 +10,10 @@
 // The main window's side of the history: entries made from builds, saves and files, and the
 // recall of an entry.
 
-void MainFrame::AddHistoryEntry(const wxString& name, bool savedMark,
-                                const gmxio::GralmixSound& design, const wxString& path) {
-  if (historyFrame != nullptr) historyFrame->AddEntry(name, savedMark, design, path);
+void MainFrame::AddHistoryEntry(const std::string& name, bool savedMark,
+                                const gmxio::GralmixSound& design, const std::string& path) {
+  if (historyFrame != nullptr)
+    historyFrame->AddEntry(wxString::FromUTF8(name), savedMark, design, wxString::FromUTF8(path));
 }
 
 void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles) {
@@ -33,7 +34,7 @@ void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDes
     }
     wxFileName full(path);
     full.MakeAbsolute();
-    AddHistoryEntry(name, true, loaded, full.GetFullPath());
+    AddHistoryEntry(name.utf8_string(), true, loaded, full.GetFullPath().utf8_string());
   }
   if (historyFrame != nullptr) {
     historyMenuItem->Check(true);
@@ -52,12 +53,10 @@ void MainFrame::RecallHistoryEntry(wxListEvent& event) {
   if (entry == nullptr) return;
   // The same document: the same name and the same file (two files of one name in two folders
   // are two documents).
-  if (entry->name == documentName && entry->path == documentPath) {
-    // The document's file is what it was: the design is saved when it is what was last opened
-    // or saved, whichever entry it came from.
+  if (session.IsDocument(entry->name.utf8_string(), entry->path.utf8_string())) {
     LoadDesignToControls(entry->sound);
-    BeginNewDesign();
-    pendingActions = Play | NoHistory;
+    session.RecalledSameDocument();
+    UpdateUndoMenu();
     return;
   }
   // The question may save, which adds an entry; the entry stays valid (a deque only grows at
@@ -65,15 +64,7 @@ void MainFrame::RecallHistoryEntry(wxListEvent& event) {
   const HistoryData recalled = *entry;
   if (!AskSaveChanges()) return;
   LoadDesignToControls(recalled.sound);
-  pendingActions = ForceBuild | PlayIfBuilt | NoHistory | (recalled.saved ? MarkSaved : 0u);
-  documentName = recalled.name;
-  // Save writes only the entry's own file; an entry of an untitled design stays untitled.
-  documentPath = recalled.path;
-  // An entry marked saved is its file's design; any other is work that no file holds.
-  if (recalled.saved)
-    savedDesign = editedDesign;
-  else
-    savedDesign.reset();
-  RefreshSavedFlag();
-  BeginNewDesign();
+  session.RecalledDocument(recalled.name.utf8_string(), recalled.path.utf8_string(),
+                           recalled.saved);
+  UpdateUndoMenu();
 }

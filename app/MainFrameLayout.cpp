@@ -285,7 +285,7 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
   bottomRow->Add(left, 0);
 
   resultView = new ResultMonitor(mainPanel, ctlid::kResultView, Tr(texts::kViewResult));
-  resultView->sound = &result;
+  resultView->sound = &session.Result();
   bottomRow->Add(resultView, 1, wxEXPAND);
 
   mainSizer->Add(bottomRow, 1, wxEXPAND);

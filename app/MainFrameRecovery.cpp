@@ -10,24 +10,6 @@
 // Crash recovery: the design being edited kept beside the settings file, and the offer to bring
 // it back at the next start.
 
-void MainFrame::KeepRecovery() {
-  if (!recovery) return;
-  if (saved) {
-    // The design is in its file (or is the untouched new design): nothing to recover.
-    if (kept) recovery->Discard();
-    kept = false;
-    return;
-  }
-  if (kept && keptName == documentName && keptPath == documentPath &&
-      gmxio::GralmixSound::SameDesign(keptDesign, editedDesign))
-    return;
-  recovery->Keep({editedDesign, documentName.utf8_string(), documentPath.utf8_string()});
-  keptDesign = editedDesign;
-  keptName = documentName;
-  keptPath = documentPath;
-  kept = true;
-}
-
 void MainFrame::OfferRecovery() {
   OfferRecoveredDesigns();
   if (startupFiles.empty()) return;
@@ -54,13 +36,9 @@ void MainFrame::OfferRecoveredDesigns() {
     const bool bringBack = ShowModalBox(question) == wxID_YES;
     if (bringBack) {
       LoadDesignToControls(orphan->snapshot.design);
-      documentName = name;
-      documentPath = wxString::FromUTF8(orphan->snapshot.path);
-      savedDesign.reset();  // no file holds it: unsaved until it is saved
-      RefreshSavedFlag();
-      BeginNewDesign();
-      pendingActions = ForceBuild | NoHistory;
-      KeepRecovery();  // this program keeps it from now on
+      // Unsaved under its name and file, kept by this program from now on.
+      session.Recovered(orphan->snapshot.name, orphan->snapshot.path);
+      UpdateUndoMenu();
     }
     orphan->Remove();
     if (bringBack) break;

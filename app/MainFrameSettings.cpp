@@ -74,10 +74,15 @@ void MainFrame::ApplySettingsFile() {
 
   if (settings.buildParameter) {
     const auto& [channels, rate, bits] = *settings.buildParameter;
+    gmxio::GMXCHANNEL buildChannels = session.BuildChannels();
+    gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = session.BuildSamplesPerSecond();
+    gmxio::GMXSAMPLEBIT buildBitsPerSample = session.BuildBitsPerSample();
     if (channels == 1 || channels == 2) buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
     if (rate == 11025 || rate == 22050 || rate == 44100)
       buildSamplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
     if (bits == 8 || bits == 16) buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+    session.SetBuildQuality(buildChannels, buildSamplesPerSecond, buildBitsPerSample);
+    MarkFieldsEdited();
   }
 
   // Position and size in one step: a window manager may drop a position that comes in a step
@@ -169,9 +174,9 @@ void MainFrame::DoSetClientSize(int width, int height) {
 SettingsFile MainFrame::CollectSettings() const {
   SettingsFile settings;
   settings.workdir = workFolder.utf8_string();
-  settings.buildParameter = {static_cast<int>(buildChannels),
-                             static_cast<int>(buildSamplesPerSecond),
-                             static_cast<int>(buildBitsPerSample)};
+  settings.buildParameter = {static_cast<int>(session.BuildChannels()),
+                             static_cast<int>(session.BuildSamplesPerSecond()),
+                             static_cast<int>(session.BuildBitsPerSample())};
   // A maximized window stores its normal placement, which it takes back when restored.
   settings.maximize = IsMaximized() || mainPlacement.MaximizePending();
   const wxRect main = mainPlacement.Get();

@@ -1,61 +1,51 @@
 #include "app/MainFrame.h"
 
+#include <optional>
+
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 
 #include "controls/MiniSpinCtrl.h"
 #include "controls/MiniSpinCtrlDouble.h"
 
-// Undo and redo: every change of the design in the fields is a step.
+// Undo and redo: every change of the design in the fields is a step; the session keeps them.
 
 void MainFrame::RecordUndoStep() {
   // A drag on a view holds the mouse from press to release: the whole drag is one step.
-  if (typing || wxWindow::GetCapture() != nullptr) return;
-  if (gmxio::GralmixSound::SameDesign(editedDesign, recordedDesign)) return;
-  gmxio::GralmixSound fields;
-  ReadAllFieldsFromControls(fields);
-  undo.Record(fields);
-  recordedDesign = editedDesign;
-  UpdateUndoMenu();
-}
-
-void MainFrame::BeginNewDesign() {
-  gmxio::GralmixSound fields;
-  ReadAllFieldsFromControls(fields);
-  undo.Reset(fields);
-  recordedDesign = editedDesign;
-  typing = false;
-  UpdateUndoMenu();
+  if (session.TakeUndoStep(wxWindow::GetCapture() != nullptr)) UpdateUndoMenu();
 }
 
 void MainFrame::UpdateUndoMenu() {
   // A number being typed is a step still to be taken, and Undo takes it back.
-  const bool canUndo = undo.CanUndo() || typing;
+  const bool canUndo = session.CanUndo();
   if (undoMenuItem != nullptr && undoMenuItem->IsEnabled() != canUndo)
     undoMenuItem->Enable(canUndo);
-  if (redoMenuItem != nullptr && redoMenuItem->IsEnabled() != undo.CanRedo())
-    redoMenuItem->Enable(undo.CanRedo());
+  if (redoMenuItem != nullptr && redoMenuItem->IsEnabled() != session.CanRedo())
+    redoMenuItem->Enable(session.CanRedo());
 }
 
 void MainFrame::ShowUndoState(const gmxio::GralmixSound& state) {
   ShowDesign(state);
-  recordedDesign = editedDesign;
   UpdateUndoMenu();
 }
 
 void MainFrame::UndoEdit() {
-  // A number being typed counts as a step of its own first.
-  typing = false;
+  // A number being typed counts as a step of its own first: the fields are read as they stand.
   SyncDesign();
-  RecordUndoStep();
-  if (undo.CanUndo()) ShowUndoState(undo.Undo());
+  if (const std::optional<gmxio::GralmixSound> state =
+          session.Undo(wxWindow::GetCapture() != nullptr))
+    ShowUndoState(*state);
+  else
+    UpdateUndoMenu();
 }
 
 void MainFrame::RedoEdit() {
-  typing = false;
   SyncDesign();
-  RecordUndoStep();
-  if (undo.CanRedo()) ShowUndoState(undo.Redo());
+  if (const std::optional<gmxio::GralmixSound> state =
+          session.Redo(wxWindow::GetCapture() != nullptr))
+    ShowUndoState(*state);
+  else
+    UpdateUndoMenu();
 }
 
 void MainFrame::OnUndo(wxCommandEvent&) {
@@ -71,19 +61,19 @@ void MainFrame::TrackTyping() {
   // the focus is typed in, steps wait until the focus leaves it or a spin step commits it.
   auto track = [this](wxWindow* field, const auto& spinEvent) {
     field->Bind(wxEVT_TEXT, [this, field](wxCommandEvent& event) {
-      if (wxWindow::FindFocus() == field && !typing) {
-        typing = true;
+      if (wxWindow::FindFocus() == field && !session.IsTyping()) {
+        session.SetTyping(true);
         UpdateUndoMenu();
       }
       event.Skip();
     });
     field->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-      typing = false;
+      session.SetTyping(false);
       UpdateUndoMenu();
       event.Skip();
     });
     field->Bind(spinEvent, [this](wxCommandEvent& event) {
-      typing = false;
+      session.SetTyping(false);
       event.Skip();
     });
   };

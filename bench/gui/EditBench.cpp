@@ -58,6 +58,15 @@ MainFrame* MakeFrame(bool autoBuild) {
   return frame;
 }
 
+// Oscillator slot 3's frequency as the user changes it: the field reports the change to the window.
+void SetFrequency(MainFrame* frame, double value) {
+  auto* field = Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3);
+  field->SetValue(value);
+  wxSpinDoubleEvent event(wxEVT_SPINCTRLDOUBLE, field->GetId(), field->GetValue());
+  event.SetEventObject(field);
+  field->ProcessWindowEvent(event);
+}
+
 void DestroyFrame(MainFrame* frame) {
   frame->Destroy();
   wxTheApp->ProcessIdle();
@@ -79,7 +88,7 @@ void BM_EditToPlay(benchmark::State& state) {
   for (auto _ : state) {
     // A frequency the user changed; the pass ends with the play call.
     up = !up;
-    Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3)->SetValue(up ? 880.5 : 880.0);
+    SetFrequency(frame, up ? 880.5 : 880.0);
     frame->IdlePass();
   }
   if (frame->HistoryWindow()->entries.size() - entriesBefore !=
@@ -92,7 +101,7 @@ BENCHMARK(BM_EditToPlay)->Unit(benchmark::kMillisecond);
 void BM_UndoToScreen(benchmark::State& state) {
   MainFrame* frame = MakeFrame(false);
   frame->Show();
-  Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3)->SetValue(880.5);
+  SetFrequency(frame, 880.5);
   frame->IdlePass();  // the step to undo and redo
   if (!frame->UndoSteps().CanUndo()) state.SkipWithError("no step recorded");
   const std::size_t states = frame->UndoSteps().StateCount();

@@ -202,8 +202,8 @@ class FileCommandsTest : public ::testing::Test {
   void Menu(int id) { guitest::ChooseMenu(frame, id); }
   // An edit that is built, so the design is unsaved.
   void EditAndBuild(int wave = 2) {
-    WaveTypeSelector(frame, 0)->SetSelection(wave);
-    LayerEnableCheck(frame, 0)->SetValue(true);
+    UserChooses(WaveTypeSelector(frame, 0), wave);
+    UserSets(LayerEnableCheck(frame, 0), true);
     frame->RequestActions(MainFrame::BuildIfChanged);
     Idle();
     Idle();
@@ -218,8 +218,8 @@ class FileCommandsTest : public ::testing::Test {
   }
   // An edit that is not built.
   void EditWithoutBuilding(int wave) {
-    WaveTypeSelector(frame, 0)->SetSelection(wave);
-    LayerEnableCheck(frame, 0)->SetValue(true);
+    UserChooses(WaveTypeSelector(frame, 0), wave);
+    UserSets(LayerEnableCheck(frame, 0), true);
     Idle();
   }
   std::string WriteDesign(const std::string& name, const GralmixSound& design) {
@@ -635,8 +635,8 @@ TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
   Start();
   // Three builds of the untitled design, an open and a build after an edit.
   for (int wave : {1, 2, 3}) {
-    WaveTypeSelector(frame, 0)->SetSelection(wave);
-    LayerEnableCheck(frame, 0)->SetValue(true);
+    UserChooses(WaveTypeSelector(frame, 0), wave);
+    UserSets(LayerEnableCheck(frame, 0), true);
     frame->RequestActions(MainFrame::BuildIfChanged);
     Idle();
   }
@@ -835,7 +835,7 @@ TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSay
   Idle();
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix - Kestrune");
   // An edit that no build has seen.
-  FrequencyField(frame, 0)->SetValue(300.0);
+  UserSets(FrequencyField(frame, 0), 300.0);
   Idle();
   EXPECT_EQ(frame->Result().layers[0].main.frequency, 440.0);  // not built
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
@@ -852,7 +852,7 @@ TEST_F(FileCommandsTest, AnEditAsksBeforeItIsLostWhetherBuiltOrNotAndTheTitleSay
   EXPECT_EQ(frame->DocumentName(), "bell.gralmix");
   EXPECT_DOUBLE_EQ(FrequencyField(frame, 0)->GetValue(), 300.0);
   // The edit taken back, even without an idle pass: the design is the saved one again.
-  FrequencyField(frame, 0)->SetValue(440.0);
+  UserSets(FrequencyField(frame, 0), 440.0);
   Menu(wxID_NEW);  // no question
   EXPECT_EQ(frame->DocumentName(), "<untitled2>");
   Idle();
@@ -877,7 +877,7 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   Idle();
   EXPECT_TRUE(GralmixSound::SameDesign(frame->EditedDesign(), Design(2, 200.0)));
   EXPECT_EQ(frame->GetTitle(), "coin.gralmix - Kestrune");
-  FrequencyField(frame, 0)->SetValue(250.0);
+  UserSets(FrequencyField(frame, 0), 250.0);
   Idle();
   ASSERT_TRUE(frame->SaveDesign());
   EXPECT_EQ(Slurp(a), aBytes);

@@ -1,10 +1,11 @@
-// The editing logic of the real main window: controls set from code as a user
-// would leave them, then an idle pass; checked are the edited design, the
-// result, the previews, the flags, the pending actions, the title, the history
-// entries and what reached the (recording) output device.
+// The editing logic of the real main window: controls set as a user sets them
+// (the value, then the control's change event), then an idle pass; checked are the edited design,
+// the result, the previews, the flags, the pending actions, the title, the history entries and what
+// reached the (recording) output device.
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <wx/app.h>
@@ -262,16 +263,16 @@ TEST_F(MainFrameEditingTest, EditsThatCannotBeHeardChangeNothing) {
   const std::size_t entries = HistorySize();
 
   // Layer 2 is off: none of its fields counts.
-  FrequencyField(frame, 3)->SetValue(1000.0);
-  WaveTypeSelector(frame, 4)->SetSelection(kSaw);
-  PanField(frame, 1)->SetValue(-40);
-  EnvelopeLevelField(frame, 4)->SetValue(10);
-  EnvelopeTimeField(frame, 5)->SetValue(2.5);
+  UserSets(FrequencyField(frame, 3), 1000.0);
+  UserChooses(WaveTypeSelector(frame, 4), kSaw);
+  UserSets(PanField(frame, 1), -40);
+  UserSets(EnvelopeLevelField(frame, 4), 10);
+  UserSets(EnvelopeTimeField(frame, 5), 2.5);
   // Layer 1's FM oscillator is "None": its frequency, volume, offset and reverse do not count.
-  FrequencyField(frame, 1)->SetValue(123.4);
-  VolumeField(frame, 1)->SetValue(150.0);
-  OffsetField(frame, 1)->SetValue(20.0);
-  ReverseCheck(frame, 1)->SetValue(true);
+  UserSets(FrequencyField(frame, 1), 123.4);
+  UserSets(VolumeField(frame, 1), 150.0);
+  UserSets(OffsetField(frame, 1), 20.0);
+  UserSets(ReverseCheck(frame, 1), true);
   Idle();
   EXPECT_FALSE(frame->HasUnbuiltChanges());
   EXPECT_EQ(Plays(), 1);
@@ -284,11 +285,89 @@ TEST_F(MainFrameEditingTest, EditsThatCannotBeHeardChangeNothing) {
 
   // Reverting an edit after it was taken over still counts as a change.
   SetAutoBuild(false);
-  FrequencyField(frame, 0)->SetValue(441.0);
+  UserSets(FrequencyField(frame, 0), 441.0);
   Idle();
-  FrequencyField(frame, 0)->SetValue(440.0);
+  UserSets(FrequencyField(frame, 0), 440.0);
   Idle();
   EXPECT_TRUE(frame->HasUnbuiltChanges());
+}
+
+// The window reads its fields for the session once per change, whatever made it (a field, a
+// button, a view, a paste, undo), and not at all in passes where nothing changed.
+TEST_F(MainFrameEditingTest, FieldsAreReadOncePerChangeAndNeverWithoutOne) {
+  ChooseWave(0, kSine);
+  Idle();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool(const GralmixSound&)> shown;  // the session's fields show the change
+  };
+  const auto layer = [](const GralmixSound& fields, int l) { return fields.layers[l]; };
+  const Case cases[] = {
+      {"frequency", [&] { UserSets(FrequencyField(frame, 0), 300.0); },
+       [&](const GralmixSound& f) { return layer(f, 0).main.frequency == 300.0; }},
+      {"volume", [&] { UserSets(VolumeField(frame, 0), 70.0); },
+       [&](const GralmixSound& f) { return layer(f, 0).main.volume == 70.0; }},
+      {"offset", [&] { UserSets(OffsetField(frame, 0), 12.5); },
+       [&](const GralmixSound& f) { return layer(f, 0).main.offset == 12.5; }},
+      {"reverse", [&] { UserSets(ReverseCheck(frame, 0), true); },
+       [&](const GralmixSound& f) { return layer(f, 0).main.reverse; }},
+      {"wave type of a modulator", [&] { ChooseWave(1, kSaw); },
+       [&](const GralmixSound& f) { return layer(f, 0).fm.type == kSaw; }},
+      {"envelope level", [&] { UserSets(EnvelopeLevelField(frame, 1), 40); },
+       [&](const GralmixSound& f) { return layer(f, 0).points[1].level == 40; }},
+      {"envelope time", [&] { UserSets(EnvelopeTimeField(frame, 2), 0.75); },
+       [&](const GralmixSound& f) { return layer(f, 0).points[2].time == 0.75; }},
+      {"pan", [&] { UserSets(PanField(frame, 0), -20); },
+       [&](const GralmixSound& f) { return layer(f, 0).pan == -20; }},
+      {"length", [&] { UserSets(LengthField(frame), 0.5); },
+       [&](const GralmixSound& f) { return f.sampleCount == 22050; }},
+      {"layer switch", [&] { ToggleLayer(2, true); },
+       [&](const GralmixSound& f) { return f.layerEnabled[2]; }},
+      {"frequency button", [&] { Press(ctlid::kMul2Base, 0); },
+       [&](const GralmixSound& f) { return layer(f, 0).main.frequency == 600.0; }},
+      {"drag on a wave view",
+       [&] {
+         WaveformControllerEvent drag(WaveformView(frame, 0), 10, -90.0);
+         WaveformView(frame, 0)->GetEventHandler()->ProcessEvent(drag);
+       },
+       [&](const GralmixSound& f) { return layer(f, 0).main.volume == 90.0; }},
+      {"envelope view",
+       [&] {
+         EnvelopeMonitorEvent envelope(EnvelopeView(frame, 0), {90, 60, 10}, {0.0, 0.5, 1.0});
+         EnvelopeView(frame, 0)->GetEventHandler()->ProcessEvent(envelope);
+       },
+       [&](const GralmixSound& f) { return layer(f, 0).points[2].level == 10; }},
+      {"pan from the envelope view",
+       [&] {
+         wxCommandEvent event = MakeEnvelopePanEvent(EnvelopeView(frame, 0), 55);
+         EnvelopeView(frame, 0)->GetEventHandler()->ProcessEvent(event);
+       },
+       [&](const GralmixSound& f) { return layer(f, 0).pan == 55; }},
+      {"paste of layer 1 on layer 4",
+       [&] {
+         Notebook(frame)->SetSelection(0);
+         Menu(ctlid::kLayerCopy);
+         Notebook(frame)->SetSelection(3);
+         Menu(ctlid::kLayerPaste);
+       },
+       [&](const GralmixSound& f) { return layer(f, 3).main.type == kSine; }},
+      {"undo", [&] { Menu(wxID_UNDO); },
+       [&](const GralmixSound& f) { return layer(f, 3).main.type == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const unsigned before = frame->FieldReadings();
+    c.change();
+    Idle();
+    Idle();
+    EXPECT_TRUE(c.shown(frame->Session().Fields()));
+    EXPECT_LE(frame->FieldReadings() - before, 1u);
+    EXPECT_GE(frame->FieldReadings() - before, 1u);
+  }
+  const unsigned settled = frame->FieldReadings();
+  for (int pass = 0; pass < 3; ++pass) Idle();
+  EXPECT_EQ(frame->FieldReadings(), settled);
 }
 
 TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
@@ -307,13 +386,13 @@ TEST_F(MainFrameEditingTest, FrequencyButtonsRoundToTheFieldsDecimal) {
     for (int k : {0, 7, 11}) {
       SCOPED_TRACE(testing::Message()
                    << "button base " << c.base << " k " << k << " from " << c.from);
-      FrequencyField(frame, k)->SetValue(c.from);
+      UserSets(FrequencyField(frame, k), c.from);
       Press(c.base, k);
       EXPECT_DOUBLE_EQ(FrequencyField(frame, k)->GetValue(), c.to);
     }
   }
   // Round trip, and the value that reaches the design is the one shown.
-  FrequencyField(frame, 0)->SetValue(440.0);
+  UserSets(FrequencyField(frame, 0), 440.0);
   ChooseWave(0, kSine);
   Press(ctlid::kSharpBase, 0);
   Idle();
@@ -349,9 +428,9 @@ TEST_F(MainFrameEditingTest, BuildPlayWithoutAChangePlaysTheResultWithoutAnEntry
 TEST_F(MainFrameEditingTest, EditsOnlyMarkTheDesignChangedUntilBuildPlay) {
   ChooseWave(0, kSine);
   Idle();
-  VolumeField(frame, 0)->SetValue(80.0);
+  UserSets(VolumeField(frame, 0), 80.0);
   Idle();
-  PanField(frame, 0)->SetValue(30);
+  UserSets(PanField(frame, 0), 30);
   Idle();
   EXPECT_TRUE(frame->HasUnbuiltChanges());
   EXPECT_EQ(Plays(), 0);
@@ -395,7 +474,7 @@ TEST_F(MainFrameEditingTest, PendingActionsCombine) {
     ASSERT_TRUE(frame->IsSaved());
     const int plays = Plays();
     const std::size_t entries = HistorySize();
-    if (c.change) VolumeField(frame, 0)->SetValue(volume += 1.0);
+    if (c.change) UserSets(VolumeField(frame, 0), volume += 1.0);
     frame->SyncDesign();
     // The result view shows the window's result: a build replaces it, and with it this mark.
     ResultView(frame)->sound->version = 1;
@@ -430,7 +509,7 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   for (int k = 0; k < MainFrame::kOscillators; ++k) WaveformView(frame, k)->sound->pcmOffset = -7;
   for (int layer = 0; layer < MainFrame::kLayers; ++layer)
     EnvelopeView(frame, layer)->sound->pcmOffset = -7;
-  OffsetField(frame, 1)->SetValue(25.0);
+  UserSets(OffsetField(frame, 1), 25.0);
   Idle();
   for (int k = 0; k < 12; ++k)
     EXPECT_EQ(WaveformView(frame, k)->sound->pcmOffset == -7, k != 1) << k;
@@ -439,7 +518,7 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   EXPECT_DOUBLE_EQ(WaveformView(frame, 1)->sound->layers[0].main.offset, 25.0);
 
   // The length reaches every preview.
-  LengthField(frame)->SetValue(0.5);
+  UserSets(LengthField(frame), 0.5);
   Idle();
   EXPECT_EQ(WaveformView(frame, 0)->sound->sampleCount, 22050);
   EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 44100);
@@ -447,7 +526,7 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
 
   // A zero length has nothing to render: no preview data, nothing played.
   SetAutoBuild(true);
-  LengthField(frame)->SetValue(0.0);
+  UserSets(LengthField(frame), 0.0);
   Idle();
   EXPECT_EQ(frame->EditedDesign().sampleCount, 0);
   EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 0);
@@ -472,7 +551,7 @@ TEST_F(MainFrameEditingTest, DragOnAWaveformSetsOffsetWithWrapAroundVolumeAndRev
   for (int k : {0, 5, 11}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "k " << k << " offset " << c.offset << " dx " << c.dx);
-      OffsetField(frame, k)->SetValue(c.offset);
+      UserSets(OffsetField(frame, k), c.offset);
       WaveformControllerEvent drag(WaveformView(frame, k), c.dx, c.value);
       WaveformView(frame, k)->GetEventHandler()->ProcessEvent(drag);
       EXPECT_DOUBLE_EQ(OffsetField(frame, k)->GetValue(), c.offsetAfter);
@@ -537,8 +616,8 @@ TEST_F(MainFrameEditingTest, EnvelopeFieldChangesRedrawTheirLayersView) {
 TEST_F(MainFrameEditingTest, LayerPasteOntoASwitchedOffLayerCountsOnlyOnceItIsOn) {
   // Before any copy, the clipboard holds the default layer of start-up.
   Notebook(frame)->SetSelection(1);
-  FrequencyField(frame, 3)->SetValue(999.0);
-  PanField(frame, 1)->SetValue(12);
+  UserSets(FrequencyField(frame, 3), 999.0);
+  UserSets(PanField(frame, 1), 12);
   Menu(ctlid::kLayerPaste);
   EXPECT_DOUBLE_EQ(FrequencyField(frame, 3)->GetValue(), 440.0);
   EXPECT_EQ(PanField(frame, 1)->GetValue(), 0);
@@ -549,13 +628,13 @@ TEST_F(MainFrameEditingTest, LayerPasteOntoASwitchedOffLayerCountsOnlyOnceItIsOn
   Notebook(frame)->SetSelection(0);
   ChooseWave(0, kSaw);
   ChooseWave(2, kSine);
-  FrequencyField(frame, 0)->SetValue(220.5);
-  ReverseCheck(frame, 2)->SetValue(true);
-  VolumeField(frame, 2)->SetValue(120.0);
-  OffsetField(frame, 0)->SetValue(33.3);
-  EnvelopeLevelField(frame, 1)->SetValue(70);
-  EnvelopeTimeField(frame, 2)->SetValue(0.5);
-  PanField(frame, 0)->SetValue(-60);
+  UserSets(FrequencyField(frame, 0), 220.5);
+  UserSets(ReverseCheck(frame, 2), true);
+  UserSets(VolumeField(frame, 2), 120.0);
+  UserSets(OffsetField(frame, 0), 33.3);
+  UserSets(EnvelopeLevelField(frame, 1), 70);
+  UserSets(EnvelopeTimeField(frame, 2), 0.5);
+  UserSets(PanField(frame, 0), -60);
   Menu(ctlid::kLayerCopy);
   EXPECT_TRUE(frame->LayerClipboard().layerEnabled[0]);
   EXPECT_EQ(frame->LayerClipboard().layers[0].main.type, kSaw);
@@ -632,9 +711,9 @@ TEST_F(MainFrameEditingTest, LoadDesignToControlsShowsADesignThatReadsBackTheSam
 
 TEST_F(MainFrameEditingTest, StartUntitledDesignResetsAndNumbersTheNextDesign) {
   ChooseWave(0, kSine);
-  PanField(frame, 0)->SetValue(50);
-  LengthField(frame)->SetValue(3.0);
-  EnvelopeLevelField(frame, 0)->SetValue(5);
+  UserSets(PanField(frame, 0), 50);
+  UserSets(LengthField(frame), 3.0);
+  UserSets(EnvelopeLevelField(frame, 0), 5);
   BuildPlay();
   Idle();
   ASSERT_FALSE(frame->IsSaved());

@@ -132,8 +132,8 @@ TEST_F(MainFrameViewsTest, ControllerDragSetsOffsetVolumeAndReverse) {
 
 TEST_F(MainFrameViewsTest, ResultAndKeyboardClicksPlayTheBuiltResult) {
   // A sine on layer 1, built.
-  WaveTypeSelector(frame, 0)->SetSelection(1);
-  LayerEnableCheck(frame, 0)->SetValue(true);
+  UserChooses(WaveTypeSelector(frame, 0), 1);
+  UserSets(LayerEnableCheck(frame, 0), true);
   frame->RequestActions(MainFrame::BuildIfChanged);
   Settle();
   ASSERT_NE(frame->Result().pcmSize, 0);
@@ -243,8 +243,8 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
   for (const bool earlierStep : {true, false}) {
     SCOPED_TRACE(earlierStep ? "after a step" : "first edit after a start");
     if (earlierStep) {
-      WaveTypeSelector(frame, 0)->SetSelection(1);
-      LayerEnableCheck(frame, 0)->SetValue(true);
+      UserChooses(WaveTypeSelector(frame, 0), 1);
+      UserSets(LayerEnableCheck(frame, 0), true);
     } else {
       frame->Destroy();
       guitest::ProcessPendingEvents();
@@ -293,8 +293,8 @@ TEST_F(MainFrameViewsTest, CtrlZWhileTypingCommitsTheNumberThenUndoesIt) {
 
 // A drag on a view, however many motions, is one undo step.
 TEST_F(MainFrameViewsTest, AWholeDragOnAViewIsOneUndoStep) {
-  WaveTypeSelector(frame, 0)->SetSelection(1);
-  LayerEnableCheck(frame, 0)->SetValue(true);
+  UserChooses(WaveTypeSelector(frame, 0), 1);
+  UserSets(LayerEnableCheck(frame, 0), true);
   Settle();
   const std::size_t states = frame->UndoSteps().StateCount();
   WaveformController* view = WaveformView(frame, 0);

@@ -83,4 +83,29 @@ inline SoundKeyboard* Keyboard(const wxWindow* frame) {
   return Control<SoundKeyboard>(frame, ctlid::kKeyboard);
 }
 
+// A user's change of a field: the control takes the value, then reports the change as the
+// user's typing, spin step, click or choice does (a value set from code reports nothing, and
+// the window reads its fields only when one reported a change).
+inline void UserSets(MiniSpinCtrlDouble* field, double value) {
+  field->SetValue(value);
+  wxSpinDoubleEvent event(wxEVT_SPINCTRLDOUBLE, field->GetId(), field->GetValue());
+  event.SetEventObject(field);
+  field->ProcessWindowEvent(event);
+}
+inline void UserSets(MiniSpinCtrl* field, int value) {
+  field->SetValue(value);
+  wxSpinEvent event(wxEVT_SPINCTRL, field->GetId());
+  event.SetPosition(field->GetValue());
+  event.SetEventObject(field);
+  field->ProcessWindowEvent(event);
+}
+inline void UserSets(wxCheckBox* box, bool value) {
+  box->SetValue(value);
+  SendCommand(box, wxEVT_CHECKBOX, value);
+}
+inline void UserChooses(wxComboBox* selector, int choice) {
+  selector->SetSelection(choice);
+  SendCommand(selector, wxEVT_COMBOBOX, choice);
+}
+
 }  // namespace guitest::mainwindow

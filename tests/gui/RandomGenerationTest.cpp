@@ -80,7 +80,7 @@ class RandomGenerationTest : public ::testing::Test {
   }
 
   void Setup(std::array<bool, 4> layers, std::array<bool, RandomFrame::kOptionCount> options) {
-    for (int layer = 0; layer < 4; ++layer) LayerEnableCheck(frame, layer)->SetValue(layers[layer]);
+    for (int layer = 0; layer < 4; ++layer) UserSets(LayerEnableCheck(frame, layer), layers[layer]);
     for (int i = 0; i < RandomFrame::kOptionCount; ++i)
       frame->RandomWindow()->SetOptionTicked(i, options[i]);
   }
@@ -302,7 +302,7 @@ TEST_F(RandomGenerationTest, TheTopOfEachRangeAndUntickedOscillatorsKeepTheirRev
   // on the top of its range. Only "Main" is ticked: FM and volume keep their Reverse boxes.
   frame->SetRandomState({10101689u, 362436069u, 521288629u, 88675123u});
   Setup({true, false, false, false}, {true, false, false, false, false});
-  for (const int k : {1, 2, 3}) ReverseCheck(frame, k)->SetValue(true);
+  for (const int k : {1, 2, 3}) UserSets(ReverseCheck(frame, k), true);
   ClickRandom();
   const Fields got = Read();
   EXPECT_EQ(got.waves[0], "None");  // draw 3558834120

@@ -109,9 +109,9 @@ TEST_F(UndoRedoTest, EachGestureIsOneStepThatUndoAndRedoShowExactly) {
     const char* gesture;
     std::function<void()> act;
   } gestures[] = {
-      {"typed value", [&] { FrequencyField(frame, 0)->SetValue(123.4); }},
+      {"typed value", [&] { UserSets(FrequencyField(frame, 0), 123.4); }},
       {"wave type", wave},
-      {"Reverse", [&] { ReverseCheck(frame, 0)->SetValue(true); }},
+      {"Reverse", [&] { UserSets(ReverseCheck(frame, 0), true); }},
       {"Layer Enable",
        [&] {
          LayerEnableCheck(frame, 2)->SetValue(true);
@@ -137,7 +137,7 @@ TEST_F(UndoRedoTest, EachGestureIsOneStepThatUndoAndRedoShowExactly) {
              frame->RandomWindow()->GetChildren().front()->FindWindow(ctlid::kRandomGenerate);
          Send(button, wxEVT_BUTTON);
        }},
-      {"length", [&] { LengthField(frame)->SetValue(2.5); }},
+      {"length", [&] { UserSets(LengthField(frame), 2.5); }},
   };
   for (const auto& g : gestures) {
     SCOPED_TRACE(g.gesture);
@@ -177,7 +177,7 @@ TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps)
   AutoBuildCheck(frame)->SetValue(true);
   Idle();
   log.calls.clear();
-  FrequencyField(frame, 0)->SetValue(300.0);
+  UserSets(FrequencyField(frame, 0), 300.0);
   Idle();
   EXPECT_EQ(Plays(), 1);
   EXPECT_EQ(frame->GetTitle(), "bell.gralmix(unsaved) - Kestrune");
@@ -195,7 +195,7 @@ TEST_F(UndoRedoTest, TheSavedStateFollowsTheDesignAndANewEditClearsTheRedoSteps)
   // A new edit after an undo: nothing left to redo.
   frame->UndoEdit();
   Idle();
-  VolumeField(frame, 0)->SetValue(70.0);
+  UserSets(VolumeField(frame, 0), 70.0);
   Idle();
   EXPECT_FALSE(frame->UndoSteps().CanRedo());
   EXPECT_FALSE(MenuEnabled(wxID_REDO));
