@@ -146,8 +146,8 @@ MainFrame::MainFrame(const wxString& title)
   Centre(wxBOTH);
 
   const wxSize historyText = GetTextExtent(texts::kHistorySampleLine);
-  historyFrame =
-      new HistoryFrame(this, wxDefaultPosition, wxSize(historyText.x, 20 * historyText.y));
+  historyFrame = new HistoryFrame(this, wxDefaultPosition,
+                                  wxSize(historyText.x, 20 * historyText.y), &session.History());
   randomFrame = new RandomFrame(this);
 
   ApplySettingsFile();

@@ -190,10 +190,9 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   // (unsaved, under its name and file), No discards it. Asked once after start-up.
   void OfferRecovery();
   void OfferRecoveredDesigns();
-  // The session's requests: a fresh build to show, an entry for the history window.
+  // The session's requests: a fresh build to show, a new entry of its history to show.
   void ResultBuilt() override;
-  void AddHistoryEntry(const std::string& name, bool saved, const gmxio::GralmixSound& design,
-                       const std::string& path) override;
+  void HistoryEntryAdded(std::size_t id) override;
   // The fields changed (by a control or by the window): the next SyncDesign reads them.
   void MarkFieldsEdited() { fieldsEdited = true; }
   // Binds every control that holds a field so that its change marks the fields as edited.

@@ -10,10 +10,8 @@
 // The main window's side of the history: entries made from builds, saves and files, and the
 // recall of an entry.
 
-void MainFrame::AddHistoryEntry(const std::string& name, bool savedMark,
-                                const gmxio::GralmixSound& design, const std::string& path) {
-  if (historyFrame != nullptr)
-    historyFrame->AddEntry(wxString::FromUTF8(name), savedMark, design, wxString::FromUTF8(path));
+void MainFrame::HistoryEntryAdded(std::size_t id) {
+  if (historyFrame != nullptr) historyFrame->ShowEntry(id);
 }
 
 void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDesignFiles) {
@@ -34,7 +32,7 @@ void MainFrame::AddDesignFilesToHistory(const wxArrayString& paths, bool onlyDes
     }
     wxFileName full(path);
     full.MakeAbsolute();
-    AddHistoryEntry(name.utf8_string(), true, loaded, full.GetFullPath().utf8_string());
+    session.AddHistoryEntry(name.utf8_string(), true, loaded, full.GetFullPath().utf8_string());
   }
   if (historyFrame != nullptr) {
     historyMenuItem->Check(true);
@@ -49,11 +47,11 @@ void MainFrame::OnEraseHistory(wxCommandEvent&) {
 
 void MainFrame::RecallHistoryEntry(wxListEvent& event) {
   if (historyFrame == nullptr) return;
-  const HistoryData* entry = historyFrame->EntryOfRow(event.GetIndex());
+  const editing::HistoryEntry* entry = historyFrame->EntryOfRow(event.GetIndex());
   if (entry == nullptr) return;
   // The same document: the same name and the same file (two files of one name in two folders
   // are two documents).
-  if (session.IsDocument(entry->name.utf8_string(), entry->path.utf8_string())) {
+  if (session.IsDocument(entry->name, entry->path)) {
     LoadDesignToControls(entry->sound);
     session.RecalledSameDocument();
     UpdateUndoMenu();
@@ -61,10 +59,9 @@ void MainFrame::RecallHistoryEntry(wxListEvent& event) {
   }
   // The question may save, which adds an entry; the entry stays valid (a deque only grows at
   // its end), but keep a copy to be safe from an erase.
-  const HistoryData recalled = *entry;
+  const editing::HistoryEntry recalled = *entry;
   if (!AskSaveChanges()) return;
   LoadDesignToControls(recalled.sound);
-  session.RecalledDocument(recalled.name.utf8_string(), recalled.path.utf8_string(),
-                           recalled.saved);
+  session.RecalledDocument(recalled.name, recalled.path, recalled.saved);
   UpdateUndoMenu();
 }

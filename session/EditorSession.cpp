@@ -137,7 +137,7 @@ void EditorSession::SavedAs(const std::string& name, const std::string& path) {
   path_ = path;
   savedDesign_ = design_;
   RefreshSavedFlag();
-  hooks_->AddHistoryEntry(name_, true, design_, path_);
+  AddHistoryEntry(name_, true, design_, path_);
   KeepRecovery();
 }
 
@@ -181,8 +181,7 @@ void EditorSession::ProcessPendingActions() {
     result_.Build();
     hooks_->ResultBuilt();
     changed_ = false;
-    if (!(actions & NoHistory))
-      hooks_->AddHistoryEntry(name_, (actions & MarkSaved) != 0, design_, path_);
+    if (!(actions & NoHistory)) AddHistoryEntry(name_, (actions & MarkSaved) != 0, design_, path_);
     if (actions & MarkSaved) {
       savedDesign_ = design_;
       RefreshSavedFlag();
@@ -192,6 +191,11 @@ void EditorSession::ProcessPendingActions() {
     hooks_->Play(result_);
   }
   pendingActions_ = 0;
+}
+
+void EditorSession::AddHistoryEntry(const std::string& name, bool saved,
+                                    const gmxio::GralmixSound& design, const std::string& path) {
+  hooks_->HistoryEntryAdded(history_.Add(name, saved, design, path));
 }
 
 void EditorSession::AttachRecovery(std::unique_ptr<gmxio::DesignRecovery> recovery) {

@@ -2,8 +2,9 @@
 // The design being edited and everything that follows from it, each held in one place: every
 // field as it stands and the design that counts, the build quality, the copy last opened or
 // saved with the document's name and file, the undo steps, crash recovery, the last build and
-// the actions still pending. The window shows the session and reports the user's gestures to it;
-// nothing here knows the toolkit, so a session is tested without a display.
+// the actions still pending, and the history of the designs met. The window shows the session and
+// reports the user's gestures to it; nothing here knows the toolkit, so a session is tested without
+// a display.
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "document/DesignRecovery.h"
 #include "document/GralmixSound.h"
 #include "document/UndoHistory.h"
+#include "session/SessionHistory.h"
 #include "session/SessionHooks.h"
 
 namespace editing {
@@ -104,6 +106,14 @@ class EditorSession {
   // another one (built and played; marked saved when the entry stands for its file).
   void RecalledSameDocument();
   void RecalledDocument(const std::string& name, const std::string& path, bool savedMark);
+  // A design met otherwise (a file added to the history): a new entry of the history.
+  void AddHistoryEntry(const std::string& name, bool saved, const gmxio::GralmixSound& design,
+                       const std::string& path);
+  void EraseHistory() { history_.Erase(); }
+  const SessionHistory& History() const { return history_; }
+  // The history as its window shows it (Erase History erases it there).
+  SessionHistory& History() { return history_; }
+
   // Replaces or adds to the actions the next pass carries out.
   void RequestActions(unsigned actions) { pendingActions_ = actions; }
   void AddActions(unsigned actions) { pendingActions_ |= actions; }
@@ -141,6 +151,8 @@ class EditorSession {
   gmxio::UndoHistory undo_;
   gmxio::GralmixSound recordedDesign_;  // the design at the last undo step
   bool typing_ = false;
+
+  SessionHistory history_;
 
   std::unique_ptr<gmxio::DesignRecovery> recovery_;
   // What the recovery keeper was last handed.

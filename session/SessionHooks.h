@@ -1,9 +1,9 @@
 #pragma once
 // What an editor session asks of whoever shows it: to play a build, to show a fresh build, and
-// to list a design in the history. The window answers with the audio device and its views;
+// to show a new entry of its history. The window answers with the audio device and its views;
 // tests record the calls and need no audio.
 
-#include <string>
+#include <cstddef>
 
 #include "document/GralmixSound.h"
 
@@ -16,9 +16,8 @@ class SessionHooks {
   virtual void Play(gmxio::GralmixSound& result);
   // The last build changed.
   virtual void ResultBuilt() {}
-  // A design met in the session: built, saved or read from a file. name and path are UTF-8.
-  virtual void AddHistoryEntry(const std::string& name, bool saved,
-                               const gmxio::GralmixSound& design, const std::string& path);
+  // The session's history has a new entry (a design built, saved or read from a file).
+  virtual void HistoryEntryAdded(std::size_t) {}
 };
 
 }  // namespace editing

@@ -10,8 +10,12 @@ wxBEGIN_EVENT_TABLE(HistoryFrame, wxFrame)
   EVT_SIZE(HistoryFrame::OnSize)
   EVT_CLOSE(HistoryFrame::OnClose)
 wxEND_EVENT_TABLE()
-HistoryFrame::HistoryFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
-    : wxFrame(parent, wxID_ANY, texts::Tr(texts::kHistoryTitle), position, size, kStyle, "frame") {
+HistoryFrame::HistoryFrame(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                           editing::SessionHistory* shown)
+    : wxFrame(parent, wxID_ANY, texts::Tr(texts::kHistoryTitle), position, size, kStyle, "frame"),
+      ownHistory(shown == nullptr ? std::make_unique<editing::SessionHistory>() : nullptr),
+      history(shown == nullptr ? ownHistory.get() : shown),
+      entries(history->Entries()) {
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
   list = new HistoryListCtrl(panel, ctlid::kHistoryList);
@@ -51,9 +55,15 @@ std::vector<int> HistoryFrame::GetColumnWidths() const {
 
 void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::GralmixSound& document,
                             const wxString& path) {
-  const long id = static_cast<long>(entries.size());
-  entries.emplace_back(name, saved, document, path);
-  const HistoryData& entry = entries.back();
+  ShowEntry(history->Add(name.utf8_string(), saved, document, path.utf8_string()));
+}
+
+void HistoryFrame::ShowEntry(std::size_t shownId) {
+  const editing::HistoryEntry* shownEntry = history->Entry(shownId);
+  if (shownEntry == nullptr) return;
+  const editing::HistoryEntry& entry = *shownEntry;
+  const long id = static_cast<long>(shownId);
+  const wxString name = wxString::FromUTF8(entry.name);
 
   // The rows are sorted by identifier, largest first, and a new identifier is larger than
   // every other: the new row belongs on top, so inserting it there keeps the order without
@@ -61,8 +71,9 @@ void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::Gralm
   const long row =
       list->InsertItem(0, wxString::Format(texts::kHistoryIdFormat, static_cast<int>(id)));
   list->SetItemPtrData(row, static_cast<wxUIntPtr>(id));
-  list->SetItem(row, 1, saved ? wxString(texts::kHistorySavedMark) + name : name);
-  list->SetItem(row, 2, entry.time);
+  list->SetItem(row, 1, entry.saved ? wxString(texts::kHistorySavedMark) + name : name);
+  list->SetItem(
+      row, 2, wxString::Format(texts::kHistoryTimeFormat, entry.hour, entry.minute, entry.second));
 
   // Single selection: at most one row to clear, found without searching the list. Rows hold the
   // identifiers count-1 down to 0 in order, so the identifier gives the row.
@@ -79,13 +90,12 @@ void HistoryFrame::AddEntry(const wxString& name, bool saved, const gmxio::Gralm
 void HistoryFrame::EraseHistory() {
   list->DeleteAllItems();
   selectedId = -1;
-  entries.clear();
+  history->Erase();
 }
 
-const HistoryData* HistoryFrame::EntryOfRow(long row) const {
+const editing::HistoryEntry* HistoryFrame::EntryOfRow(long row) const {
   if (row < 0 || row >= list->GetItemCount()) return nullptr;
-  const wxUIntPtr id = list->GetItemData(row);
-  return id < entries.size() ? &entries[id] : nullptr;
+  return history->Entry(static_cast<std::size_t>(list->GetItemData(row)));
 }
 
 void HistoryFrame::OnSize(wxSizeEvent& event) {

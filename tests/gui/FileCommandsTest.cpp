@@ -30,6 +30,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/regex.h>
 #include <wx/weakref.h>
 
 #include "tests/gui/BuildQualityAnswer.h"
@@ -647,9 +648,12 @@ TEST_F(FileCommandsTest, HistoryListsNewestFirstWithMarksAndRecallsEntries) {
   EXPECT_EQ(Rows()[0], "4 bell.gralmix");
   EXPECT_EQ(Rows()[1], "3 *bell.gralmix");
   // Entries keep the design and its quality, not a built sound.
-  for (const HistoryData& entry : frame->HistoryWindow()->entries)
+  for (const editing::HistoryEntry& entry : frame->HistoryWindow()->entries)
     EXPECT_EQ(entry.sound.pcmSize, 0);
   wxListCtrl* list = frame->HistoryWindow()->list;
+  // The time column: the local time of the entry, hh:mm:ss.
+  EXPECT_TRUE(wxRegEx("^[0-9]{2}:[0-9]{2}:[0-9]{2}$").Matches(list->GetItemText(0, 2)))
+      << list->GetItemText(0, 2);
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
   EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_FOCUSED), wxLIST_STATE_FOCUSED);
 
@@ -885,7 +889,7 @@ TEST_F(FileCommandsTest, SaveAfterARecallWritesOnlyTheFileOfTheRecalledEntry) {
   reread.Load(b);
   EXPECT_EQ(reread.layers[0].main.frequency, 250.0);
   EXPECT_EQ(frame->WorkFolder(), dir + "/A");  // Save does not move the working folder
-  EXPECT_EQ(frame->HistoryWindow()->entries.back().path, wxString(b));
+  EXPECT_EQ(wxString::FromUTF8(frame->HistoryWindow()->entries.back().path), wxString(b));
 
   // An entry of an untitled design stays untitled: Save asks for a name.
   Menu(wxID_NEW);

@@ -293,7 +293,8 @@ TEST_F(RandomGenerationTest, WithAutoBuildEveryClickPlaysANewUnsavedEntry) {
     EXPECT_EQ(plays, click);
     ASSERT_EQ(frame->HistoryWindow()->entries.size(), entries + click);
     EXPECT_FALSE(frame->HistoryWindow()->entries.back().saved);
-    EXPECT_EQ(frame->HistoryWindow()->entries.back().name, frame->DocumentName());
+    EXPECT_EQ(wxString::FromUTF8(frame->HistoryWindow()->entries.back().name),
+              frame->DocumentName());
   }
 }
 

@@ -30,20 +30,11 @@ class RecordingHooks : public editing::SessionHooks {
     playedBytes = result.pcmSize;
   }
   void ResultBuilt() override { ++builds; }
-  void AddHistoryEntry(const std::string& name, bool saved, const GralmixSound& design,
-                       const std::string& path) override {
-    entries.push_back({name, saved, design, path});
-  }
-  struct Entry {
-    std::string name;
-    bool saved;
-    GralmixSound design;
-    std::string path;
-  };
+  void HistoryEntryAdded(std::size_t id) override { entries.push_back(id); }
   int plays = 0;
   int playedBytes = 0;
   int builds = 0;
-  std::vector<Entry> entries;
+  std::vector<std::size_t> entries;  // identifiers of the entries shown
 };
 
 // A design with layer 1's main oscillator a sine of the given frequency.
@@ -305,6 +296,7 @@ TEST_F(EditorSessionTest, GesturesMakeUndoStepsSavedMarksEntriesAndRecoveries) {
     EXPECT_EQ(t.session.IsDesignUnsaved(), !c.saved);
     EXPECT_EQ(t.Kept(), c.kept);
     EXPECT_EQ(t.hooks.entries.size(), c.entries);
+    EXPECT_EQ(t.session.History().Entries().size(), c.entries);
     EXPECT_EQ(t.hooks.plays, c.plays);
     EXPECT_EQ(t.session.PendingActions(), 0u);
     EXPECT_FALSE(t.session.HasUnbuiltChanges());
