@@ -44,6 +44,7 @@ void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const doubl
     envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(levels[p]);
     envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(times[p]);
   }
+  MarkFieldsEdited();
 }
 
 void MainFrame::SetEnvelopeFields(int layer, const gmxio::SoundLayer& source) {
@@ -64,6 +65,7 @@ void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) 
   volumeFields[k]->SetValue(oscillator.volume);
   offsetFields[k]->SetValue(oscillator.offset);
   frequencyFields[k]->SetValue(oscillator.frequency);
+  MarkFieldsEdited();
 }
 
 void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -359,6 +361,41 @@ TEST_F(EditorSessionTest, RecallOfTheSameDocumentPlaysWithoutBuilding) {
   EXPECT_EQ(hooks.builds, builds);
   EXPECT_EQ(hooks.plays, 2);
   EXPECT_EQ(session.UndoSteps().StateCount(), 1u);
+}
+
+// The history's entries name the document and its file as they were, and carry the saved mark
+// of a save, of an opened file's first build, and of nothing else.
+TEST_F(EditorSessionTest, HistoryEntriesNameTheDocumentAndCarryTheSavedMark) {
+  session.EditFields(Sine(250.0));
+  IdlePass();
+  session.SavedAs("bell.gralmix", "/designs/bell.gralmix");
+  session.EditFields(Sine(500.0));
+  session.Opened("horn.gralmix", "/designs/horn.gralmix");
+  IdlePass();
+  session.AddHistoryEntry("drum.gralmix", true, Sine(900.0), "/designs/drum.gralmix");
+  struct Expected {
+    const char* name;
+    const char* path;
+    bool saved;
+    double frequency;
+  };
+  const Expected expected[] = {{"<untitled1>", "", false, 250.0},
+                               {"bell.gralmix", "/designs/bell.gralmix", true, 250.0},
+                               {"horn.gralmix", "/designs/horn.gralmix", true, 500.0},
+                               {"drum.gralmix", "/designs/drum.gralmix", true, 900.0}};
+  const auto& entries = session.History().Entries();
+  ASSERT_EQ(entries.size(), std::size(expected));
+  ASSERT_EQ(hooks.entries, (std::vector<std::size_t>{0, 1, 2, 3}));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entries[i].name, expected[i].name);
+    EXPECT_EQ(entries[i].path, expected[i].path);
+    EXPECT_EQ(entries[i].saved, expected[i].saved);
+    EXPECT_EQ(entries[i].sound.layers[0].main.frequency, expected[i].frequency);
+    EXPECT_EQ(entries[i].sound.pcmSize, 0);
+  }
+  session.EraseHistory();
+  EXPECT_TRUE(session.History().Entries().empty());
 }
 
 // Ending the session is a clean end: the recovery file goes.
