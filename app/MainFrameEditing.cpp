@@ -160,9 +160,8 @@ void MainFrame::CopyLayer(const gmxio::GralmixSound& fields, int layer,
 }
 
 void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
-  gmxio::GralmixSound fields;
-  ReadAllFieldsFromControls(fields);
-  CopyLayer(fields, layer, sound);
+  SyncDesign();
+  CopyLayer(session.Fields(), layer, sound);
 }
 
 void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer) {

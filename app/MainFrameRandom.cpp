@@ -48,8 +48,8 @@ using Limits = noise::DesignLimits;
 // one design: the fields limit and round what they are given, and everything else stays as it is.
 void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
   if (randomFrame == nullptr) return;
-  gmxio::GralmixSound design;
-  ReadAllFieldsFromControls(design);
+  SyncDesign();
+  gmxio::GralmixSound design = session.Fields();
   for (int layer = 0; layer < kLayers; ++layer) {
     if (!design.layerEnabled[layer]) continue;  // draws nothing
     gmxio::SoundLayer& target = design.layers[layer];
@@ -91,8 +91,8 @@ void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
 
 void MainFrame::MutateDesign(wxCommandEvent&) {
   if (randomFrame == nullptr) return;
-  gmxio::GralmixSound design;
-  ReadAllFieldsFromControls(design);
+  SyncDesign();
+  gmxio::GralmixSound design = session.Fields();
   gmxio::DesignVariation(randomFrame->MutateAmount(), starterRandom.NextBits()).Apply(design);
   ShowDesign(design);
 }
