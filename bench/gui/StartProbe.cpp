@@ -7,6 +7,10 @@
 //   painted <wall ms> <cpu ms> <process cpu ms> <width> <height>
 // wall and cpu run from just before the window's construction; process cpu counts from the
 // program's start (libraries loaded and the toolkit initialised included).
+//   kestrune_start_probe main layout   - after that line, one line per window inside the main
+//                                        window (depth, class, identifier, rectangle, minimum
+//                                        size, shown): two builds that lay the window out alike
+//                                        print the same lines.
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +26,18 @@
 #include "app/KSTRApp.h"
 
 namespace {
+
+bool printLayout = false;
+
+void PrintLayout(const wxWindow* window, int depth) {
+  const wxRect rect = window->GetRect();
+  const wxSize minimum = window->GetMinSize();
+  std::printf("%d %s %d %d,%d %dx%d min %dx%d %s\n", depth,
+              wxString(window->GetClassInfo()->GetClassName()).utf8_str().data(), window->GetId(),
+              rect.x, rect.y, rect.width, rect.height, minimum.x, minimum.y,
+              window->IsShown() ? "shown" : "hidden");
+  for (const wxWindow* child : window->GetChildren()) PrintLayout(child, depth + 1);
+}
 
 double Milliseconds(clockid_t clock) {
   timespec now{};
@@ -52,6 +68,7 @@ class FirstPaintWatch : public wxEventFilter {
       const wxSize size = watched->GetSize();
       std::printf("painted %.3f %.3f %.3f %d %d\n", wall, processCpu - cpu0, processCpu, size.x,
                   size.y);
+      if (printLayout) PrintLayout(watched, 0);
       std::fflush(stdout);
       _exit(0);
     }
@@ -97,11 +114,12 @@ class BareProbeApp : public wxApp {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "main") == 0) {
+    printLayout = argc >= 3 && std::strcmp(argv[2], "layout") == 0;
     wxApp::SetInstance(new MainProbeApp);
   } else if (argc >= 4 && std::strcmp(argv[1], "bare") == 0) {
     wxApp::SetInstance(new BareProbeApp(std::atoi(argv[2]), std::atoi(argv[3])));
   } else {
-    std::fprintf(stderr, "usage: %s main | bare WIDTH HEIGHT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s main [layout] | bare WIDTH HEIGHT\n", argv[0]);
     return 2;
   }
   // The toolkit and the application object see the program's name only.
