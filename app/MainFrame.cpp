@@ -126,10 +126,12 @@ MainFrame::MainFrame(const wxString& title)
   for (int layer = 0; layer < kLayers; ++layer) {
     auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              wxTAB_TRAVERSAL | wxNO_BORDER);
-    BuildLayerPage(page, layer);
+    // The page joins the notebook while still empty: joining moves its native widget, which
+    // makes the toolkit style everything inside it again.
     notebook->AddPage(page,
                       wxString::Format(texts::kLayerTabFormat, Tr(texts::kTabLayer), layer + 1),
                       false, kSpeakerOff);
+    BuildLayerPage(page, layer);
   }
 
   BuildBottomRow(mainPanel, mainSizer);

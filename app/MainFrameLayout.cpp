@@ -50,35 +50,87 @@ namespace {
 
 constexpr long kFieldStyle = wxSP_ARROW_KEYS | wxALIGN_RIGHT;
 
-wxStaticText* MakeLabel(wxWindow* parent, const texts::BilingualText& text) {
-  return new wxStaticText(parent, wxID_ANY, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
-                          "staticText");
+// Where the controls being built find their counterparts already measured: pages (and a page's
+// oscillator blocks) are built by the same code, so their children come in the same order. The
+// counterpart of a parent's next child is the model window's child `offset` places earlier.
+struct SizeModel {
+  const wxWindow* window = nullptr;
+  std::size_t offset = 0;
+};
+
+// The counterpart of the next child of `parent`, when it is a T; null without one.
+template <typename T>
+const T* ModelFor(const SizeModel& model, const wxWindow* parent) {
+  if (model.window == nullptr) return nullptr;
+  const wxWindowList& children = model.window->GetChildren();
+  const std::size_t next = parent->GetChildren().GetCount();
+  if (next < model.offset || next - model.offset >= children.GetCount()) return nullptr;
+  return dynamic_cast<const T*>(children.Item(next - model.offset)->GetData());
 }
 
-wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const texts::BilingualText& text) {
-  return new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
-                        wxDefaultValidator, "check");
+// The size to build a control at: its model's, or the toolkit's measure without a model.
+wxSize InitialSize(const wxWindow* model) {
+  return model != nullptr ? model->GetEffectiveMinSize() : wxDefaultSize;
 }
 
-wxBitmapButton* MakeBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap) {
-  return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "button");
+// A control built at its model's size takes the model's minimum and best size too, as
+// measuring it would have given.
+void TakeModelSizes(wxWindow* made, const wxWindow* model) {
+  if (model == nullptr) return;
+  made->SetMinSize(model->GetMinSize());
+  if (!model->GetMinSize().IsFullySpecified()) made->CacheBestSize(model->GetBestSize());
 }
 
-// Floating field: construct, set the decimals, fit to the range.
+wxStaticText* MakeLabel(wxWindow* parent, const texts::BilingualText& text,
+                        const SizeModel& modelPage) {
+  const auto* model = ModelFor<wxStaticText>(modelPage, parent);
+  auto* label = new wxStaticText(parent, wxID_ANY, Tr(text), wxDefaultPosition, InitialSize(model),
+                                 0, "staticText");
+  TakeModelSizes(label, model);
+  return label;
+}
+
+wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const texts::BilingualText& text,
+                      const wxCheckBox* model) {
+  auto* check = new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, InitialSize(model), 0,
+                               wxDefaultValidator, "check");
+  TakeModelSizes(check, model);
+  return check;
+}
+
+wxBitmapButton* MakeBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                                 const SizeModel& modelPage) {
+  const auto* model = ModelFor<wxBitmapButton>(modelPage, parent);
+  auto* button = new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, InitialSize(model), 0,
+                                    wxDefaultValidator, "button");
+  TakeModelSizes(button, model);
+  return button;
+}
+
+// Floating field: construct, set the decimals, fit to the range (or take the model's fit).
 MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, const wxString& text,
                                     long style, double minimum, double maximum, double initial,
-                                    double increment, unsigned decimals) {
+                                    double increment, unsigned decimals,
+                                    const SizeModel& modelPage) {
+  const auto* model = ModelFor<MiniSpinCtrlDouble>(modelPage, parent);
   auto* field = new MiniSpinCtrlDouble(parent, id, text, style, minimum, maximum, initial,
-                                       increment, "MiniSpinCtrlDouble");
+                                       increment, "MiniSpinCtrlDouble", InitialSize(model));
   field->SetDigits(decimals);
-  field->FitToRange();
+  if (model != nullptr)
+    TakeModelSizes(field, model);
+  else
+    field->FitToRange();
   return field;
 }
 
-MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text, int minimum) {
-  auto* field = new MiniSpinCtrl(parent, id, text, minimum, "MiniSpinCtrl");
-  field->FitToRange();
+MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text, int minimum,
+                           const SizeModel& modelPage) {
+  const auto* model = ModelFor<MiniSpinCtrl>(modelPage, parent);
+  auto* field = new MiniSpinCtrl(parent, id, text, minimum, "MiniSpinCtrl", InitialSize(model));
+  if (model != nullptr)
+    TakeModelSizes(field, model);
+  else
+    field->FitToRange();
   return field;
 }
 
@@ -144,29 +196,39 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   wxArrayString waveNames;
   for (const wchar_t* name : texts::kWaveTypeNames) waveNames.Add(name);
 
+  // Every page is built alike: after the first, each control is built at the size its
+  // counterpart on the first page measured, instead of asking the toolkit again; on the first
+  // page, the second and third oscillators take the first one's sizes.
+  SizeModel model{layer > 0 ? notebook->GetPage(0) : nullptr, 0};
+  std::size_t blockChildren = 0;
+
   for (int j = 0; j < 3; ++j) {
     const int k = ctlid::OscillatorSlot(layer, j);
+    if (layer == 0 && j > 0) model = {page, j * blockChildren};
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(MakeLabel(page, texts::kLabelType), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    waveTypeSelectors[k] =
-        new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0], wxDefaultPosition,
-                       wxDefaultSize, waveNames, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    typeRow->Add(MakeLabel(page, texts::kLabelType, model), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    const auto* modelSelector = ModelFor<wxComboBox>(model, page);
+    waveTypeSelectors[k] = new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0],
+                                          wxDefaultPosition, InitialSize(modelSelector), waveNames,
+                                          wxCB_READONLY, wxDefaultValidator, "comboBox");
+    TakeModelSizes(waveTypeSelectors[k], modelSelector);
     typeRow->Add(waveTypeSelectors[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, texts::kCheckReverse);
+    reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, texts::kCheckReverse,
+                                 ModelFor<wxCheckBox>(model, page));
     typeRow->Add(reverseChecks[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     column->Add(typeRow, 0);
 
     auto* frequencyRow = new wxBoxSizer(wxHORIZONTAL);
-    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                      2);
-    div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap);
-    flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap);
+    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency, model), 0,
+                      wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap, model);
+    flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap, model);
     frequencyFields[k] = MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
-                                         Limits::kMaxFrequency, 440.0, 0.1, 1);
-    sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap);
-    mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap);
+                                         Limits::kMaxFrequency, 440.0, 0.1, 1, model);
+    sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap, model);
+    mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap, model);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     frequencyRow->Add(flatButtons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     frequencyRow->Add(frequencyFields[k], 1, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -175,13 +237,15 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     column->Add(frequencyRow, 0);
 
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
-    volumeRow->Add(MakeLabel(page, texts::kLabelVolume), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    volumeRow->Add(MakeLabel(page, texts::kLabelVolume, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                   2);
     volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0,
-                                      Limits::kMaxVolume, 50.0, 0.1, 1);
+                                      Limits::kMaxVolume, 50.0, 0.1, 1, model);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
-    volumeRow->Add(MakeLabel(page, texts::kLabelOffset), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    volumeRow->Add(MakeLabel(page, texts::kLabelOffset, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                   2);
     offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP,
-                                      0.0, Limits::kMaxOffset, 0.0, 0.1, 1);
+                                      0.0, Limits::kMaxOffset, 0.0, 0.1, 1, model);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
@@ -196,26 +260,28 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     // Rows 1, 3 and 5: a separator under each oscillator block.
     grid->Add(new SeparatorPanel(page, separatorHeight), 1, wxEXPAND);
     grid->Add(new SeparatorPanel(page, separatorHeight), 0, 0);
+    if (j == 0) blockChildren = page->GetChildren().GetCount();
   }
+  if (layer == 0) model = {};
 
   // Row 6: envelope fields, pan, Layer Enable; the envelope view beside them.
   auto* envelopeColumn = new wxBoxSizer(wxVERTICAL);
   auto* pointGrid = new wxFlexGridSizer(4, 0, 0);
   for (int col : {1, 2, 3}) pointGrid->AddGrowableCol(col);
-  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds), 0,
+  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds, model), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
     const int e = ctlid::PointSlot(layer, p);
     envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
-                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3);
+                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3, model);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
-  pointGrid->Add(MakeLabel(page, texts::kLabelPercent), 0,
+  pointGrid->Add(MakeLabel(page, texts::kLabelPercent, model), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
     const int e = ctlid::PointSlot(layer, p);
-    envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0);
+    envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0, model);
     pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
@@ -223,8 +289,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
   auto* panRow = new wxBoxSizer(wxHORIZONTAL);
   auto* panLabelAndField = new wxBoxSizer(wxHORIZONTAL);
-  panLabelAndField->Add(MakeLabel(page, texts::kLabelPan), 0, wxALIGN_CENTER_VERTICAL);
-  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", Limits::kMinPan);
+  panLabelAndField->Add(MakeLabel(page, texts::kLabelPan, model), 0, wxALIGN_CENTER_VERTICAL);
+  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", Limits::kMinPan, model);
   panLabelAndField->Add(panFields[layer], 0, wxALIGN_CENTER_VERTICAL);
   panRow->Add(panLabelAndField);
   auto* enableColumn = new wxBoxSizer(wxVERTICAL);
@@ -233,7 +299,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* enablePanel =
       new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
   layerEnableChecks[layer] =
-      MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable);
+      MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable,
+                layer > 0 ? layerEnableChecks[0] : nullptr);
   enablePanel->SetClientSize(layerEnableChecks[layer]->GetSize());
   enablePanel->SetMinSize(enablePanel->GetSize());
   // The theme draws no focus ring on a check box inside a framed panel: the frame lights up
@@ -270,13 +337,14 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
   auto* left = new wxBoxSizer(wxVERTICAL);
 
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
-  lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength, {}), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                 2);
   lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
-                                Limits::kDocumentMaxSeconds, 1.0, 0.1, 2);
+                                Limits::kDocumentMaxSeconds, 1.0, 0.1, 2, {});
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 
-  autoBuildCheck = MakeCheck(mainPanel, ctlid::kAutoBuild, texts::kCheckAutoBuild);
+  autoBuildCheck = MakeCheck(mainPanel, ctlid::kAutoBuild, texts::kCheckAutoBuild, nullptr);
   left->Add(autoBuildCheck, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
   auto* buildButton =
       new wxButton(mainPanel, ctlid::kBuildPlay, Tr(texts::kButtonBuildPlay), wxDefaultPosition,

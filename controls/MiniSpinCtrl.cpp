@@ -5,9 +5,9 @@
 #include "controls/FitSpinToText.h"
 
 MiniSpinCtrl::MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
-                           const wxString& name)
-    : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, wxDefaultSize,
-                 wxSP_ARROW_KEYS | wxALIGN_RIGHT, minimum, 100, 1, name) {
+                           const wxString& name, const wxSize& size)
+    : wxSpinCtrl(parent, id, valueText, wxDefaultPosition, size, wxSP_ARROW_KEYS | wxALIGN_RIGHT,
+                 minimum, 100, 1, name) {
   // The base control starts at the initial value; the value text is what the
   // field shows, as a value typed in.
   SetValue(valueText);

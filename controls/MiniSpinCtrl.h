@@ -7,9 +7,10 @@
 class MiniSpinCtrl : public wxSpinCtrl {
  public:
   // Range minimum..100, initial value 1, then shows valueText; arrow keys step,
-  // text right-aligned.
+  // text right-aligned. A size given is taken as the control's minimum, and the toolkit is
+  // not asked to measure it.
   MiniSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& valueText, int minimum,
-               const wxString& name);
+               const wxString& name, const wxSize& size = wxDefaultSize);
   ~MiniSpinCtrl() override;
 
   // Sizes the control (and its minimum size) for as many nines as the maximum

@@ -6,9 +6,9 @@
 
 MiniSpinCtrlDouble::MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText,
                                        long style, double minimum, double maximum, double initial,
-                                       double increment, const wxString& name)
-    : wxSpinCtrlDouble(parent, id, valueText, wxDefaultPosition, wxDefaultSize, style, minimum,
-                       maximum, initial, increment, name) {}
+                                       double increment, const wxString& name, const wxSize& size)
+    : wxSpinCtrlDouble(parent, id, valueText, wxDefaultPosition, size, style, minimum, maximum,
+                       initial, increment, name) {}
 
 MiniSpinCtrlDouble::~MiniSpinCtrlDouble() = default;
 

@@ -8,10 +8,11 @@
 
 class MiniSpinCtrlDouble : public wxSpinCtrlDouble {
  public:
-  // Starts with 0 decimals ("%g"); the owner calls SetDigits right after.
+  // Starts with 0 decimals ("%g"); the owner calls SetDigits right after. A size given is
+  // taken as the control's minimum, and the toolkit is not asked to measure it.
   MiniSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wxString& valueText, long style,
                      double minimum, double maximum, double initial, double increment,
-                     const wxString& name);
+                     const wxString& name, const wxSize& size = wxDefaultSize);
   ~MiniSpinCtrlDouble() override;
 
   // Sizes the control (and its minimum size) for the widest text of its range

@@ -2,14 +2,19 @@
 // scheme with ranges and styles of a sample of controls, the sizer
 // proportions, the frame's size, the auxiliary windows and the random seed.
 
+#include <functional>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/stockitem.h>
 #include <wx/weakref.h>
 
@@ -292,6 +297,71 @@ TEST_F(MainFrameLayoutTest, FrameSizeAndGrowthFollowTheSizers) {
   EXPECT_NEAR(notebookGrowth, 400, 2);
   EXPECT_NEAR(resultGrowth, 100, 2);
   EXPECT_EQ(Keyboard(frame)->GetSize().y, keyboardBefore);
+}
+
+// A control built alone, of the same kind and content as `control`, measured by the toolkit on
+// a notebook page of its own; null for kinds the window does not size by measuring.
+wxWindow* MeasuredTwin(wxWindow* page, wxWindow* control) {
+  if (auto* field = dynamic_cast<MiniSpinCtrlDouble*>(control)) {
+    auto* twin = new MiniSpinCtrlDouble(page, wxID_ANY, field->GetTextValue(),
+                                        field->GetWindowStyle(), field->GetMin(), field->GetMax(),
+                                        field->GetValue(), field->GetIncrement(), "twin");
+    twin->SetDigits(field->GetDigits());
+    twin->FitToRange();
+    return twin;
+  }
+  if (auto* field = dynamic_cast<MiniSpinCtrl*>(control)) {
+    auto* twin = new MiniSpinCtrl(page, wxID_ANY, field->GetTextValue(), field->GetMin(), "twin");
+    twin->FitToRange();
+    return twin;
+  }
+  if (auto* box = dynamic_cast<wxComboBox*>(control))
+    return new wxComboBox(page, wxID_ANY, box->GetValue(), wxDefaultPosition, wxDefaultSize,
+                          box->GetStrings(), box->GetWindowStyle());
+  if (auto* check = dynamic_cast<wxCheckBox*>(control))
+    return new wxCheckBox(page, wxID_ANY, check->GetLabel());
+  if (auto* button = dynamic_cast<wxBitmapButton*>(control))
+    return new wxBitmapButton(page, wxID_ANY, button->GetBitmapLabel());
+  if (auto* label = dynamic_cast<wxStaticText*>(control))
+    return new wxStaticText(page, wxID_ANY, label->GetLabel());
+  return nullptr;
+}
+
+// The layer pages are built alike, and the window builds a control that has a counterpart
+// already measured (on the first page, or in the first oscillator's block) at that size:
+// every field, box, button and label of every page still measures as the same control built
+// alone, in its minimum, its best and its effective minimum size.
+TEST_F(MainFrameLayoutTest, EveryControlOfEveryPageMeasuresAsOneBuiltAlone) {
+  Build();
+  auto* alone = new wxFrame(nullptr, wxID_ANY, "alone");
+  auto* notebook = new wxNotebook(alone, wxID_ANY);
+  auto* twinPage = new wxPanel(notebook);
+  notebook->AddPage(twinPage, "twins");
+
+  int compared = 0;
+  std::function<void(wxWindow*, const wxString&)> compare = [&](wxWindow* parent,
+                                                                const wxString& where) {
+    for (wxWindow* control : parent->GetChildren()) {
+      if (dynamic_cast<wxPanel*>(control) != nullptr) {
+        compare(control, where + " > panel");
+        continue;
+      }
+      wxWindow* twin = MeasuredTwin(twinPage, control);
+      if (twin == nullptr) continue;
+      SCOPED_TRACE(where + " > " + control->GetClassInfo()->GetClassName() + " " +
+                   control->GetLabel());
+      EXPECT_EQ(control->GetMinSize(), twin->GetMinSize());
+      EXPECT_EQ(control->GetBestSize(), twin->GetBestSize());
+      EXPECT_EQ(control->GetEffectiveMinSize(), twin->GetEffectiveMinSize());
+      ++compared;
+    }
+  };
+  for (std::size_t page = 0; page < Notebook(frame)->GetPageCount(); ++page)
+    compare(Notebook(frame)->GetPage(page), wxString::Format("page %zu", page + 1));
+  // Per page: 3 oscillators of a box, a check box, 4 buttons, 3 fields and 4 labels; 7 fields,
+  // 3 labels and the Layer Enable check box.
+  EXPECT_EQ(compared, 4 * (3 * 13 + 11));
+  alone->Destroy();
 }
 
 // The window cannot be made smaller than its contents: the bottom row and the keyboard stay.
