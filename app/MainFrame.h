@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 
 #include "app/NormalPlacement.h"
+#include "app/PreviewSet.h"
 #include "app/SettingsFile.h"
 #include "document/DesignRecovery.h"
 #include "document/GralmixSound.h"
@@ -38,6 +39,7 @@ class wxSpinDoubleEvent;
 class MiniSpinCtrl;
 class MiniSpinCtrlDouble;
 class WaveformController;
+class WaveformMonitor;
 class EnvelopeMonitor;
 class ResultMonitor;
 class SoundKeyboard;
@@ -200,17 +202,16 @@ class MainFrame : public wxFrame {
   void UpdateTitle();
   // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
   void UpdateWindowMenuChecks();
-  // Oscillator k's preview of the fields: its wave alone as layer 0's main oscillator, flat
-  // envelope, mono.
-  static void MakeOscillatorPreview(const gmxio::GralmixSound& fields, int k,
-                                    gmxio::GralmixSound& sound);
   // Layer L of the fields as layer 0 of sound, with the length and quality.
   static void CopyLayer(const gmxio::GralmixSound& fields, int layer, gmxio::GralmixSound& sound);
   // The design that every field (ReadAllFieldsFromControls) makes: a switched-off layer or a
   // "None" oscillator keeps the defaults.
   static gmxio::GralmixSound WhatCounts(const gmxio::GralmixSound& fields);
-  // The oscillator and layer previews of the fields, each rebuilt when it changed.
+  // The oscillator and layer previews of the fields: the views whose preview changed repaint, and
+  // each builds its preview when it is drawn.
   void RefreshPreviews(const gmxio::GralmixSound& fields);
+  // View shows preview `index` of the preview set and builds it when drawn.
+  void AttachPreview(WaveformMonitor* view, int index);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
   // Records the current folder as the start-up folder, reads "settings.ini" in the settings
@@ -224,13 +225,11 @@ class MainFrame : public wxFrame {
   // Whether a window placed at this rectangle would show on some screen.
   static bool IsOnSomeScreen(const wxRect& rect);
 
-  // Documents. The preview lists are reserved in full before the first
-  // element is added, so the views keep valid pointers into them.
+  // Documents. The views point into the preview set, whose previews never move.
   gmxio::GralmixSound editedDesign;
   gmxio::GralmixSound result;
   gmxio::GralmixSound layerClipboard;
-  std::vector<gmxio::GralmixSound> oscillatorPreviews;  // by k
-  std::vector<gmxio::GralmixSound> layerPreviews;       // by layer
+  PreviewSet previews;
 
   // Controls by oscillator index k.
   std::array<wxComboBox*, kOscillators> waveTypeSelectors{};
@@ -318,10 +317,6 @@ class MainFrame : public wxFrame {
   bool showRandomWithFrame = false;
   bool showHistoryWithFrame = false;
 
-  // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
-  // `buildable` says whether it has anything to render. Returns whether it changed.
-  static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,
-                             bool buildable);
   // Shows an envelope in layer L's envelope fields.
   void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
   void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
