@@ -7,7 +7,10 @@
 //                                 builds and plays. Counter cpu_ratio: the press's process CPU
 //                                 time over the Build+Play's (goal: at most 1.5);
 //   BM_MutatePressVsBuildPlay   - the same for Mutate of an Explosion design.
-// The counters press_ms and buildplay_ms are the CPU milliseconds of each per iteration.
+// The counters press_ms and buildplay_ms are the CPU milliseconds of each per iteration; the
+// press splits into handler_ms (the design shown in the fields), paint_ms (the repaint before
+// the idle pass: changed fields and the shown views, which build their previews) and pass_ms (the
+// idle pass). cpu_ratio_to_rest counts both until the window is at rest (result view repainted).
 // Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_random_bench
 #include <benchmark/benchmark.h>
 
@@ -72,14 +75,15 @@ MainFrame* MakeShownFrame() {
   return frame;
 }
 
-// One press, timed to its play call, then a Build+Play of the design it made. The window is
-// brought to rest between the two (the result view's repaint after the play belongs to neither).
+// One press, timed to its play call, then a Build+Play of the design it made, timed likewise
+// (it builds, records a history entry and plays, as a Build+Play after an edit does). What each
+// costs until the window is at rest again (the result view repainted) is counted apart.
 void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
   MainFrame* frame = MakeShownFrame();
   const int explosion =
       ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Explosion);
-  double press = 0.0, buildPlay = 0.0, tClick = 0, tPaint = 0, tIdle = 0;
-  std::size_t entries = frame->HistoryWindow()->entries.size();
+  double handler = 0.0, paint = 0.0, pass = 0.0, pressRest = 0.0;
+  double buildPlay = 0.0, buildPlayRest = 0.0;
   bool allBuilt = true;
   for (auto _ : state) {
     if (mutate) {
@@ -88,43 +92,43 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
       frame->Update();
       frame->IdlePass();
       frame->Update();
-      entries = frame->HistoryWindow()->entries.size();
       state.ResumeTiming();
     }
-    const double start = ProcessCpuSeconds();
+    std::size_t entries = frame->HistoryWindow()->entries.size();
+    const double clicked = ProcessCpuSeconds();
     Click(frame, mutate ? ctlid::kRandomMutate : explosion);
-    const double t1 = ProcessCpuSeconds();
+    const double handled = ProcessCpuSeconds();
     frame->Update();  // what the press invalidated repaints before the idle pass
-    const double t2 = ProcessCpuSeconds();
-    frame->IdlePass();
-    tClick += t1 - start;
-    tPaint += t2 - t1;
-    tIdle += ProcessCpuSeconds() - t2;
-    press += ProcessCpuSeconds() - start;
+    const double painted = ProcessCpuSeconds();
+    frame->IdlePass();  // ends with the play call
+    const double played = ProcessCpuSeconds();
+    frame->Update();
+    handler += handled - clicked;
+    paint += painted - handled;
+    pass += played - painted;
+    pressRest += ProcessCpuSeconds() - played;
     allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
 
-    state.PauseTiming();
-    frame->Update();
-    state.ResumeTiming();
-
-    const double middle = ProcessCpuSeconds();
+    entries = frame->HistoryWindow()->entries.size();
+    const double pressed = ProcessCpuSeconds();
     frame->RequestActions(MainFrame::Play | MainFrame::ForceBuild);
     frame->IdlePass();
-    buildPlay += ProcessCpuSeconds() - middle;
-
-    state.PauseTiming();
+    const double buildPlayed = ProcessCpuSeconds();
     frame->Update();
-    entries = frame->HistoryWindow()->entries.size();
-    state.ResumeTiming();
+    buildPlay += buildPlayed - pressed;
+    buildPlayRest += ProcessCpuSeconds() - buildPlayed;
+    allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
   }
-  if (!allBuilt) state.SkipWithError("a press was not built");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["press_ms"] = press * 1000.0 / n;
-  state.counters["buildplay_ms"] = buildPlay * 1000.0 / n;
-  state.counters["click"] = tClick * 1000 / n;
-  state.counters["paint"] = tPaint * 1000 / n;
-  state.counters["idle"] = tIdle * 1000 / n;
+  if (!allBuilt) state.SkipWithError("a press or a Build+Play was not built");
+  const double press = handler + paint + pass;
+  const double perIteration = 1000.0 / static_cast<double>(state.iterations());
+  state.counters["press_ms"] = press * perIteration;
+  state.counters["handler_ms"] = handler * perIteration;
+  state.counters["paint_ms"] = paint * perIteration;
+  state.counters["pass_ms"] = pass * perIteration;
+  state.counters["buildplay_ms"] = buildPlay * perIteration;
   state.counters["cpu_ratio"] = buildPlay > 0.0 ? press / buildPlay : 0.0;
+  state.counters["cpu_ratio_to_rest"] = (press + pressRest) / (buildPlay + buildPlayRest);
   frame->Destroy();
   Settle();
 }
