@@ -120,9 +120,6 @@ MainFrame::MainFrame(const wxString& title)
   notebook->AssignImageList(imageList);
   mainSizer->Add(notebook, 4, wxEXPAND);
 
-  oscillatorPreviews.reserve(kOscillators);
-  layerPreviews.reserve(kLayers);
-
   for (int layer = 0; layer < kLayers; ++layer) {
     auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              wxTAB_TRAVERSAL | wxNO_BORDER);

@@ -17,6 +17,7 @@
 #include <wx/frame.h>
 
 #include "app/NormalPlacement.h"
+#include "app/PreviewSet.h"
 #include "app/SettingsFile.h"
 #include "document/DesignRecovery.h"
 #include "document/GralmixSound.h"
@@ -42,6 +43,7 @@ class wxSpinDoubleEvent;
 class MiniSpinCtrl;
 class MiniSpinCtrlDouble;
 class WaveformController;
+class WaveformMonitor;
 class EnvelopeMonitor;
 class ResultMonitor;
 class SoundKeyboard;
@@ -210,18 +212,17 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   void UpdateTitle();
   // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
   void UpdateWindowMenuChecks();
-  // Oscillator k's preview of the fields: its wave alone as layer 0's main oscillator, flat
-  // envelope, mono.
-  static void MakeOscillatorPreview(const gmxio::GralmixSound& fields, int k,
-                                    gmxio::GralmixSound& sound);
   // Layer L of the fields as layer 0 of sound, with the length and quality.
   static void CopyLayer(const gmxio::GralmixSound& fields, int layer, gmxio::GralmixSound& sound);
   // The design that every field (ReadAllFieldsFromControls) makes: the session's rule.
   static gmxio::GralmixSound WhatCounts(const gmxio::GralmixSound& fields) {
     return editing::EditorSession::WhatCounts(fields);
   }
-  // The oscillator and layer previews of the fields, each rebuilt when it changed.
+  // The oscillator and layer previews of the fields: the views whose preview changed repaint, and
+  // each builds its preview when it is drawn.
   void RefreshPreviews(const gmxio::GralmixSound& fields);
+  // View shows preview `index` of the preview set and builds it when drawn.
+  void AttachPreview(WaveformMonitor* view, int index);
   // Frequency field k := value limited to the field's range; the field rounds it to one decimal.
   void SetFrequencyField(int k, double value);
   // Records the current folder as the start-up folder, reads "settings.ini" in the settings
@@ -241,11 +242,9 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   // Whether the fields changed since they were last read, and how many times they were read.
   bool fieldsEdited = true;
   unsigned fieldReadings = 0;
-  // Documents. The preview lists are reserved in full before the first
-  // element is added, so the views keep valid pointers into them.
+  // Documents. The views point into the preview set, whose previews never move.
   gmxio::GralmixSound layerClipboard;
-  std::vector<gmxio::GralmixSound> oscillatorPreviews;  // by k
-  std::vector<gmxio::GralmixSound> layerPreviews;       // by layer
+  PreviewSet previews;
 
   // Controls by oscillator index k.
   std::array<wxComboBox*, kOscillators> waveTypeSelectors{};
@@ -307,10 +306,6 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   bool showRandomWithFrame = false;
   bool showHistoryWithFrame = false;
 
-  // Rebuilds stored preview `stored` from `fresh` when they differ in design or quality;
-  // `buildable` says whether it has anything to render. Returns whether it changed.
-  static bool RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,
-                             bool buildable);
   // Shows an envelope in layer L's envelope fields.
   void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
   void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);

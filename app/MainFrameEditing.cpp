@@ -151,12 +151,7 @@ void MainFrame::ReadDesignFromControls(gmxio::GralmixSound& sound) {
 
 void MainFrame::CopyLayer(const gmxio::GralmixSound& fields, int layer,
                           gmxio::GralmixSound& sound) {
-  sound.layers[0] = fields.layers[layer];
-  sound.layerEnabled[0] = fields.layerEnabled[layer];
-  sound.sampleCount = fields.sampleCount;
-  sound.channels = fields.channels;
-  sound.samplesPerSecond = fields.samplesPerSecond;
-  sound.bitsPerSample = fields.bitsPerSample;
+  PreviewSet::LayerAlone(fields, layer, sound);
 }
 
 void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
@@ -186,35 +181,6 @@ void MainFrame::UpdateEnvelopeView(int layer) {
   envelopeViews[layer]->Refresh(false);
 }
 
-void MainFrame::MakeOscillatorPreview(const gmxio::GralmixSound& fields, int k,
-                                      gmxio::GralmixSound& sound) {
-  // The wave alone, whatever its layer's switch: layer 0's main oscillator at full level for the
-  // whole 10 s the envelope can span; point 2 keeps the default.
-  sound.layerEnabled[0] = true;
-  gmxio::SoundLayer& layer = sound.layers[0];
-  layer.main =
-      fields.layers[ctlid::LayerOfOscillatorSlot(k)].Oscillator(ctlid::OscillatorOfSlot(k));
-  layer.points[0].time = 0.0;
-  layer.points[0].level = 100;
-  layer.points[1].time = 10.0;
-  layer.points[1].level = 100;
-  sound.sampleCount = fields.sampleCount;
-  sound.samplesPerSecond = fields.samplesPerSecond;
-  sound.bitsPerSample = fields.bitsPerSample;
-  sound.channels = gmxio::GMXCHANNEL_MONO;
-}
-
-bool MainFrame::RefreshPreview(gmxio::GralmixSound& stored, const gmxio::GralmixSound& fresh,
-                               bool buildable) {
-  if (SameQuality(stored, fresh) && gmxio::GralmixSound::SameDesign(stored, fresh)) return false;
-  stored = fresh;
-  if (buildable)
-    stored.Build();
-  else
-    stored.pcmSize = 0;  // nothing to render: the view shows its placeholder
-  return true;
-}
-
 void MainFrame::SyncDesign() {
   // Nothing changed since the last reading: nothing to read.
   if (!fieldsEdited) return;
@@ -226,19 +192,18 @@ void MainFrame::SyncDesign() {
   RefreshPreviews(fields);
 }
 
+void MainFrame::AttachPreview(WaveformMonitor* view, int index) {
+  view->sound = &previews.Preview(index);
+  view->beforeDraw = [this, index] { previews.Prepare(index); };
+}
+
 void MainFrame::RefreshPreviews(const gmxio::GralmixSound& fields) {
-  for (int k = 0; k < kOscillators; ++k) {
-    gmxio::GralmixSound preview;
-    MakeOscillatorPreview(fields, k, preview);
-    if (RefreshPreview(oscillatorPreviews[k], preview, preview.layers[0].main.type != 0))
-      waveformViews[k]->Refresh(false);
-  }
-  for (int layer = 0; layer < kLayers; ++layer) {
-    gmxio::GralmixSound preview;
-    CopyLayer(fields, layer, preview);
-    if (RefreshPreview(layerPreviews[layer], preview, preview.layerEnabled[0]))
-      envelopeViews[layer]->Refresh(false);
-  }
+  // A view on a page not shown never paints, so its preview waits until the page is chosen.
+  const std::bitset<PreviewSet::kCount> changed = previews.Update(fields);
+  for (int k = 0; k < kOscillators; ++k)
+    if (changed[PreviewSet::OscillatorPreview(k)]) waveformViews[k]->Refresh(false);
+  for (int layer = 0; layer < kLayers; ++layer)
+    if (changed[PreviewSet::LayerPreview(layer)]) envelopeViews[layer]->Refresh(false);
 }
 
 bool MainFrame::IsDesignUnsaved() {

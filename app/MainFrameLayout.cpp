@@ -253,8 +253,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
     waveformViews[k] =
         new WaveformController(page, ctlid::kWaveformViewBase + k, Tr(*viewTitles[j]));
-    oscillatorPreviews.emplace_back();
-    waveformViews[k]->sound = &oscillatorPreviews.back();
+    AttachPreview(waveformViews[k], PreviewSet::OscillatorPreview(k));
     grid->Add(waveformViews[k], 1, wxEXPAND);
 
     // Rows 1, 3 and 5: a separator under each oscillator block.
@@ -324,8 +323,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
   envelopeViews[layer] =
       new EnvelopeMonitor(page, ctlid::kEnvelopeViewBase + layer, Tr(texts::kViewEnvelope));
-  layerPreviews.emplace_back();
-  envelopeViews[layer]->sound = &layerPreviews.back();
+  AttachPreview(envelopeViews[layer], PreviewSet::LayerPreview(layer));
   grid->Add(envelopeViews[layer], 1, wxEXPAND);
 
   page->SetSizer(grid);

@@ -92,7 +92,12 @@ void WaveformMonitor::UsePixelExactLines(wxDC& dc) {
     context->SetAntialiasMode(wxANTIALIAS_NONE);
 }
 
+void WaveformMonitor::PrepareSound() {
+  if (beforeDraw) beforeDraw();
+}
+
 void WaveformMonitor::DrawWaveformView(wxDC& dc) {
+  PrepareSound();
   const wxSize size = GetClientSize();
   UsePixelExactLines(dc);
   dc.SetBackground(wxBrush(kBackground));

@@ -15,6 +15,7 @@
 // the rest through the hooks below.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <wx/window.h>
@@ -65,6 +66,9 @@ class WaveformMonitor : public wxWindow {
   };
   std::vector<TimeLabel> TimeLabels() const;
 
+  // Brings the document's built sound up to date through beforeDraw; the drawing does it first.
+  void PrepareSound();
+
   gmxio::GralmixSound* sound = nullptr;  // not owned; set by the owner after construction
   std::int32_t zoom = 1;                 // sample frames per pixel column, 1 to 320
   std::int32_t offset = 0;               // sample frame drawn at x = 0
@@ -72,6 +76,9 @@ class WaveformMonitor : public wxWindow {
   bool rightDragging = false;            // a right drag scrolls the view
   bool leftDragging = false;             // a left drag edits (in the views that edit)
   wxPoint lastMouse{0, 0};               // the pointer at the drag's last step
+  // Set by the owner when the document is built on demand: called before its built sound is read,
+  // so a document is built only when its view is drawn.
+  std::function<void()> beforeDraw;
 
  protected:
   // Mouse wheel: the next zoom step in the wheel's direction, keeping the frame

@@ -7,6 +7,11 @@
 //                           oscillator's and the layer's previews and the result
 //                           are rebuilt, and the result is played (goal: at
 //                           most 50 ms);
+//   BM_EditToScreen       - the same edit on the shown window with the edited
+//                           oscillator's page chosen, until the views are
+//                           repainted: the play call as above, then the
+//                           oscillator's and the layer's views build their
+//                           previews and repaint with the result view;
 //   BM_UndoToScreen       - Edit > Undo (and Redo) of a frequency step on that
 //                           design: fields, the changed previews rebuilt and every
 //                           view repainted (goal: within one frame, 16 ms);
@@ -25,6 +30,7 @@
 #include <wx/checkbox.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/notebook.h>
 
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
@@ -97,6 +103,33 @@ void BM_EditToPlay(benchmark::State& state) {
   DestroyFrame(frame);
 }
 BENCHMARK(BM_EditToPlay)->Unit(benchmark::kMillisecond);
+
+void BM_EditToScreen(benchmark::State& state) {
+  MainFrame* frame = MakeFrame(true);
+  frame->SetPosition(wxPoint(0, 0));
+  frame->Show();
+  // Oscillator slot 3 is layer 2's main oscillator: its page is the one in view.
+  Control<wxNotebook>(frame, ctlid::kNotebook)->SetSelection(ctlid::LayerOfOscillatorSlot(3));
+  for (int i = 0; i < 3; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+  }
+  frame->IdlePass();
+  frame->Update();
+  const std::size_t entriesBefore = frame->HistoryWindow()->entries.size();
+  bool up = false;
+  for (auto _ : state) {
+    up = !up;
+    Control<MiniSpinCtrlDouble>(frame, ctlid::kFrequencyBase + 3)->SetValue(up ? 880.5 : 880.0);
+    frame->IdlePass();
+    frame->Update();
+  }
+  if (frame->HistoryWindow()->entries.size() - entriesBefore !=
+      static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("not every edit was built");
+  DestroyFrame(frame);
+}
+BENCHMARK(BM_EditToScreen)->Unit(benchmark::kMillisecond);
 
 void BM_UndoToScreen(benchmark::State& state) {
   MainFrame* frame = MakeFrame(false);

@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -532,6 +533,37 @@ TEST_F(MainFrameEditingTest, ChangedPreviewsAreRebuiltAndOnlyThose) {
   EXPECT_EQ(WaveformView(frame, 0)->sound->pcmSize, 0);
   EXPECT_EQ(frame->Result().pcmSize, 0);
   EXPECT_EQ(Plays(), 0);
+}
+
+// A preview is built when its view is drawn: the views on the page in view build theirs as the
+// shown window repaints; a view on a page not shown holds its new design unbuilt until its page
+// is chosen. The views are taken straight from the window here, without drawing them first.
+TEST_F(MainFrameEditingTest, APreviewIsBuiltWhenItsViewIsDrawn) {
+  auto* shown = guitest::Control<WaveformController>(frame, ctlid::kWaveformViewBase + 0);
+  auto* hidden = guitest::Control<WaveformController>(frame, ctlid::kWaveformViewBase + 4);
+  // Waits for the display without assuming its speed: a generous bound, never reached normally.
+  auto waitUntil = [this](const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+      guitest::ProcessPendingEvents();
+      frame->Update();
+      wxMilliSleep(5);
+    }
+  };
+  frame->SetPosition(wxPoint(0, 0));
+  frame->Show();
+  ChooseWave(0, kSine);  // layer 1's main oscillator, on the first page
+  ChooseWave(4, kSaw);   // layer 2's FM oscillator, on the second page
+  Idle();
+  EXPECT_EQ(hidden->sound->layers[0].main.type, kSaw);  // the design is taken over at once
+  waitUntil([&] { return shown->sound->pcmSize != 0; });
+  EXPECT_EQ(shown->sound->pcmSize, 88200);
+  EXPECT_EQ(hidden->sound->pcmSize, 0);
+
+  Notebook(frame)->SetSelection(1);
+  waitUntil([&] { return hidden->sound->pcmSize != 0; });
+  EXPECT_EQ(hidden->sound->pcmSize, 88200);
+  EXPECT_EQ(hidden->sound->layers[0].main.type, kSaw);
 }
 
 TEST_F(MainFrameEditingTest, DragOnAWaveformSetsOffsetWithWrapAroundVolumeAndReverse) {

@@ -46,9 +46,12 @@ inline MiniSpinCtrlDouble* VolumeField(const wxWindow* frame, int k) {
 inline MiniSpinCtrlDouble* OffsetField(const wxWindow* frame, int k) {
   return Control<MiniSpinCtrlDouble>(frame, ctlid::kOffsetBase + k);
 }
-// Oscillator k's view; it shows the oscillator's preview.
+// Oscillator k's view; it shows the oscillator's preview, as when drawn (the preview is built
+// when its view is drawn).
 inline WaveformController* WaveformView(const wxWindow* frame, int k) {
-  return Control<WaveformController>(frame, ctlid::kWaveformViewBase + k);
+  auto* view = Control<WaveformController>(frame, ctlid::kWaveformViewBase + k);
+  if (view != nullptr) view->PrepareSound();
+  return view;
 }
 inline MiniSpinCtrlDouble* EnvelopeTimeField(const wxWindow* frame, int e) {
   return Control<MiniSpinCtrlDouble>(frame, ctlid::kEnvelopeTimeBase + e);
@@ -62,9 +65,11 @@ inline MiniSpinCtrl* PanField(const wxWindow* frame, int layer) {
 inline wxCheckBox* LayerEnableCheck(const wxWindow* frame, int layer) {
   return Control<wxCheckBox>(frame, ctlid::kLayerEnableBase + layer);
 }
-// Layer L's envelope view; it shows the layer's preview.
+// Layer L's envelope view; it shows the layer's preview, as when drawn.
 inline EnvelopeMonitor* EnvelopeView(const wxWindow* frame, int layer) {
-  return Control<EnvelopeMonitor>(frame, ctlid::kEnvelopeViewBase + layer);
+  auto* view = Control<EnvelopeMonitor>(frame, ctlid::kEnvelopeViewBase + layer);
+  if (view != nullptr) view->PrepareSound();
+  return view;
 }
 inline wxNotebook* Notebook(const wxWindow* frame) {
   return Control<wxNotebook>(frame, ctlid::kNotebook);

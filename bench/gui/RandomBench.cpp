@@ -1,0 +1,167 @@
+// The random window's presses against Build+Play of the same design, on the real main window
+// shown on a (virtual) display with Auto Build+Play on:
+//   BM_CategoryPressVsBuildPlay - an Explosion press (the longest category), from the click to the
+//                                 play call: the handler shows the design, the window repaints
+//                                 what it invalidated, the idle pass builds and plays. Then, on
+//                                 the same design, a Build+Play that builds it: the idle pass
+//                                 builds and plays. Counter cpu_ratio: the press's process CPU
+//                                 time over the Build+Play's (goal: at most 1.5);
+//   BM_MutatePressVsBuildPlay   - the same for Mutate of an Explosion design.
+// The counters press_ms and buildplay_ms are the CPU milliseconds of each per iteration; the
+// press splits into handler_ms (the design shown in the fields), paint_ms (the repaint before
+// the idle pass: changed fields and the shown views, which build their previews) and pass_ms (the
+// idle pass). cpu_ratio_to_rest counts both until the window is at rest (result view repainted).
+// Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_random_bench
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/MainFrame.h"
+#include "document/SeededRandom.h"
+#include "document/SoundGenerator.h"
+#include "document/SoundSharedState.h"
+#include "ui/ControlIds.h"
+#include "windows/HistoryFrame.h"
+#include "windows/RandomFrame.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+  }
+}
+
+// A click on one of the random window's buttons, as the toolkit delivers it.
+void Click(MainFrame* frame, int id) {
+  wxWindow* button = frame->RandomWindow()->FindWindow(id);
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The shown main window with Auto Build+Play, its first pass done.
+MainFrame* MakeShownFrame() {
+  auto* frame = new MainFrame("Kestrune");
+  frame->SetStarterRandom(gmxio::SeededRandom(54));
+  frame->SetPosition(wxPoint(0, 0));
+  frame->Show();
+  frame->RandomWindow()->Show();
+  Settle();
+  frame->IdlePass();
+  dynamic_cast<wxCheckBox*>(frame->FindWindow(ctlid::kAutoBuild))->SetValue(true);
+  frame->IdlePass();
+  frame->Update();
+  return frame;
+}
+
+// One press, timed to its play call, then a Build+Play of the design it made, timed likewise
+// (it builds, records a history entry and plays, as a Build+Play after an edit does). What each
+// costs until the window is at rest again (the result view repainted) is counted apart.
+void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
+  MainFrame* frame = MakeShownFrame();
+  const int explosion =
+      ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Explosion);
+  double handler = 0.0, paint = 0.0, pass = 0.0, pressRest = 0.0;
+  double buildPlay = 0.0, buildPlayRest = 0.0;
+  bool allBuilt = true;
+  for (auto _ : state) {
+    if (mutate) {
+      state.PauseTiming();
+      Click(frame, explosion);
+      frame->Update();
+      frame->IdlePass();
+      frame->Update();
+      state.ResumeTiming();
+    }
+    std::size_t entries = frame->HistoryWindow()->entries.size();
+    const double clicked = ProcessCpuSeconds();
+    Click(frame, mutate ? ctlid::kRandomMutate : explosion);
+    const double handled = ProcessCpuSeconds();
+    frame->Update();  // what the press invalidated repaints before the idle pass
+    const double painted = ProcessCpuSeconds();
+    frame->IdlePass();  // ends with the play call
+    const double played = ProcessCpuSeconds();
+    frame->Update();
+    handler += handled - clicked;
+    paint += painted - handled;
+    pass += played - painted;
+    pressRest += ProcessCpuSeconds() - played;
+    allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
+
+    entries = frame->HistoryWindow()->entries.size();
+    const double pressed = ProcessCpuSeconds();
+    frame->RequestActions(MainFrame::Play | MainFrame::ForceBuild);
+    frame->IdlePass();
+    const double buildPlayed = ProcessCpuSeconds();
+    frame->Update();
+    buildPlay += buildPlayed - pressed;
+    buildPlayRest += ProcessCpuSeconds() - buildPlayed;
+    allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
+  }
+  if (!allBuilt) state.SkipWithError("a press or a Build+Play was not built");
+  const double press = handler + paint + pass;
+  const double perIteration = 1000.0 / static_cast<double>(state.iterations());
+  state.counters["press_ms"] = press * perIteration;
+  state.counters["handler_ms"] = handler * perIteration;
+  state.counters["paint_ms"] = paint * perIteration;
+  state.counters["pass_ms"] = pass * perIteration;
+  state.counters["buildplay_ms"] = buildPlay * perIteration;
+  state.counters["cpu_ratio"] = buildPlay > 0.0 ? press / buildPlay : 0.0;
+  state.counters["cpu_ratio_to_rest"] = (press + pressRest) / (buildPlay + buildPlayRest);
+  frame->Destroy();
+  Settle();
+}
+
+void BM_CategoryPressVsBuildPlay(benchmark::State& state) {
+  PressAgainstBuildPlay(state, false);
+}
+BENCHMARK(BM_CategoryPressVsBuildPlay)->Unit(benchmark::kMillisecond);
+
+void BM_MutatePressVsBuildPlay(benchmark::State& state) {
+  PressAgainstBuildPlay(state, true);
+}
+BENCHMARK(BM_MutatePressVsBuildPlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
+  wxApp::SetInstance(new BenchApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
+    return 1;
+  }
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                        const wxString& msg) {
+    std::fprintf(stderr, "%s:%d: %s %s\n", file.utf8_str().data(), line, cond.utf8_str().data(),
+                 msg.utf8_str().data());
+  });
+  wxTheApp->CallOnInit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  return 0;
+}
