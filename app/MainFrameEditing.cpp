@@ -26,6 +26,7 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
+#include "document/SoundPlayer.h"
 #include "resources/ResourceImages.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
@@ -297,9 +298,10 @@ void MainFrame::ProcessPendingActions() {
       savedDesign = editedDesign;
       RefreshSavedFlag();
     }
-    if ((actions & (PlayIfBuilt | Play)) && result.pcmSize != 0) result.Play(1.0);
+    if ((actions & (PlayIfBuilt | Play)) && result.pcmSize != 0)
+      gmxio::SoundPlayer::Play(result, 1.0);
   } else if ((actions & Play) && result.pcmSize != 0) {
-    result.Play(1.0);
+    gmxio::SoundPlayer::Play(result, 1.0);
   }
   pendingActions = 0;
 }

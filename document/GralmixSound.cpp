@@ -8,7 +8,7 @@
 
 #include "document/AtomicFile.h"
 #include "document/FileBytes.h"
-#include "document/SoundSharedState.h"
+#include "document/SoundEngine.h"
 #include "engine/BuildNoise.h"
 #include "engine/DesignLimits.h"
 #include "engine/DesignSource.h"
@@ -152,10 +152,6 @@ const SoundOscillator& SoundLayer::Oscillator(int index) const {
   return index == MAIN ? main : index == FM ? fm : volume;
 }
 
-GralmixSound::GralmixSound() {
-  SoundSharedState::Acquire();
-}
-
 GralmixSound::GralmixSound(const GralmixSound& other)
     : version(other.version),
       sampleCount(other.sampleCount),
@@ -163,9 +159,7 @@ GralmixSound::GralmixSound(const GralmixSound& other)
       layers(other.layers),
       channels(other.channels),
       samplesPerSecond(other.samplesPerSecond),
-      bitsPerSample(other.bitsPerSample) {
-  SoundSharedState::Acquire();
-}
+      bitsPerSample(other.bitsPerSample) {}
 
 GralmixSound& GralmixSound::operator=(const GralmixSound& other) {
   if (this == &other) return *this;
@@ -180,10 +174,6 @@ GralmixSound& GralmixSound::operator=(const GralmixSound& other) {
   samplesPerSecond = other.samplesPerSecond;
   bitsPerSample = other.bitsPerSample;
   return *this;
-}
-
-GralmixSound::~GralmixSound() {
-  SoundSharedState::Release();
 }
 
 bool GralmixSound::SameDesign(const GralmixSound& a, const GralmixSound& b) {
@@ -334,14 +324,13 @@ std::error_code GralmixSound::Build() {
   // nothing rather than data labelled with the wrong format.
   if (!HasValidQuality()) return noise::make_error_code(noise::ResultUnsupportedFormat);
 
-  SoundSharedState& state = SoundSharedState::Instance();
   const noise::RenderQuality quality{channels, samplesPerSecond, bitsPerSample};
-  state.SetBuildQuality(quality);
+  SoundEngine::SetBuildQuality(quality);
 
   // The PCM goes straight behind the header's room in the image; the header follows it.
   noise::DesignSource source(design.data(), design.size());
   const noise::BuildResult result =
-      noise::BuildNoise(state.Builder(), quality, source, image, kWavHeaderSize);
+      noise::BuildNoise(SoundEngine::Builder(), quality, source, image, kWavHeaderSize);
   if (!result) {
     image.clear();
     return result.error();

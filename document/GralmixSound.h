@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,8 +58,8 @@ struct SoundLayer {
   const SoundOscillator& Oscillator(int index) const;
 };
 
-// The editable design, its build quality and the WAV image of its last build.
-// All documents share one process-wide state (see SoundSharedState).
+// The editable design, its build quality and the WAV image of its last build: plain data. Builds
+// read the engine's tables (see SoundEngine); playing a built sound is SoundPlayer's.
 class GralmixSound {
  public:
   static constexpr int kLayerCount = 4;
@@ -72,12 +71,12 @@ class GralmixSound {
   static constexpr int kWavHeaderSize = 46;
   static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
 
-  GralmixSound();
+  GralmixSound() = default;
   // A copy has no built sound.
   GralmixSound(const GralmixSound& other);
   // Copies everything, the built image included.
   GralmixSound& operator=(const GralmixSound& other);
-  virtual ~GralmixSound();
+  virtual ~GralmixSound() = default;
 
   // Design fields.
   int version = kCurrentVersion;
@@ -128,18 +127,6 @@ class GralmixSound {
   FileResult ExportWav(const std::string& fileName);
   // Writes the current image (no build). FileResult::NotBuilt() without an image.
   FileResult WriteWav(const std::string& fileName) const;
-
-  // Playback of the built image, transposed by ratio; one sound at a time in the process.
-  void Play(double ratio);
-  static void Stop();
-  // Whether the output device is still playing the last sound started.
-  static bool IsPlaying();
-  // Waits, without polling, until the sound started last has played to its end (true), or the
-  // limit passed (false). True at once when nothing plays.
-  static bool WaitUntilPlayed(std::chrono::milliseconds limit);
-  // Why the last play had no output device (for instance a missing audio plug-in); empty when
-  // the device exists.
-  static std::string AudioFailure();
 
   // Convenience views of the built sound.
   bool HasSound() const { return pcmSize > 0; }

@@ -18,7 +18,6 @@
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include <wx/app.h>
@@ -29,7 +28,6 @@
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
 #include "controls/MiniSpinCtrlDouble.h"
-#include "document/SoundSharedState.h"
 #include "document/UndoHistory.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
@@ -134,7 +132,6 @@ BENCHMARK(BM_UndoStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");

@@ -11,7 +11,7 @@
 
 #include "document/AudioPluginLoader.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "document/SoundPlayer.h"
 
 namespace gmxio {
 namespace {
@@ -20,13 +20,11 @@ class AudioPluginLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    SoundSharedState::SetAudioDeviceFactory(nullptr);
+    SoundPlayer::SetAudioDeviceFactory(nullptr);
   }
   void TearDown() override {
     ::unsetenv(AudioPluginLoader::kEnvironmentVariable);
-    SoundSharedState::SetAudioDeviceFactory(nullptr);
-    SoundSharedState::SetReleaseDelay(SoundSharedState::kDefaultReleaseDelay);
+    SoundPlayer::SetAudioDeviceFactory(nullptr);
   }
 
   // Builds and plays a short sound; true when the device plays it.
@@ -34,9 +32,9 @@ class AudioPluginLoaderTest : public ::testing::Test {
     GralmixSound sound;
     sound.sampleCount = 4410;
     sound.Build();
-    sound.Play(1.0);
-    const bool playing = GralmixSound::IsPlaying();
-    GralmixSound::Stop();
+    SoundPlayer::Play(sound, 1.0);
+    const bool playing = SoundPlayer::IsPlaying();
+    SoundPlayer::Stop();
     return playing;
   }
 };
@@ -46,8 +44,8 @@ TEST_F(AudioPluginLoaderTest, ThePluginOfTheBuildTreePlays) {
   ASSERT_FALSE(candidates.empty());
   EXPECT_NE(candidates.back().find(AudioPluginLoader::kFileName), std::string::npos);
   GralmixSound keep;
-  EXPECT_TRUE(PlaysASound()) << GralmixSound::AudioFailure();
-  EXPECT_EQ(GralmixSound::AudioFailure(), "");
+  EXPECT_TRUE(PlaysASound()) << SoundPlayer::AudioFailure();
+  EXPECT_EQ(SoundPlayer::AudioFailure(), "");
 }
 
 TEST_F(AudioPluginLoaderTest, LooksBesideTheProgramThenInTheInstalledLibraryFolder) {
@@ -133,13 +131,13 @@ TEST_F(AudioPluginLoaderTest, AMissingOrWrongPluginIsAReasonNotACrash) {
     ::setenv(AudioPluginLoader::kEnvironmentVariable, c.path.c_str(), 1);
     ASSERT_EQ(AudioPluginLoader::Candidates(), std::vector<std::string>{c.path});
     GralmixSound keep;
-    SoundSharedState::SetAudioDeviceFactory(nullptr);  // try loading again
+    SoundPlayer::SetAudioDeviceFactory(nullptr);  // try loading again
     EXPECT_FALSE(PlaysASound());
-    const std::string failure = GralmixSound::AudioFailure();
+    const std::string failure = SoundPlayer::AudioFailure();
     EXPECT_NE(failure.find(c.expected), std::string::npos) << failure;
     EXPECT_NE(failure.find(c.path), std::string::npos) << failure;
-    EXPECT_FALSE(GralmixSound::IsPlaying());
-    EXPECT_TRUE(GralmixSound::WaitUntilPlayed(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(SoundPlayer::IsPlaying());
+    EXPECT_TRUE(SoundPlayer::WaitUntilPlayed(std::chrono::milliseconds(0)));
   }
   std::remove(notAModule.c_str());
 }

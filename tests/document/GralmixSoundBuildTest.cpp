@@ -6,7 +6,7 @@
 
 #include "DocumentTestUtil.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "document/SoundEngine.h"
 #include "engine/EngineError.h"
 
 using doctest::Bytes;
@@ -125,7 +125,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
     EXPECT_EQ(s.pcmSize, 0) << q.channels << " " << q.rate << " " << q.bits;
     EXPECT_TRUE(s.image.empty());
     // The engine's quality stays at the last valid build's.
-    engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
+    engineQuality = gmxio::SoundEngine::BuildQuality();
     EXPECT_EQ(engineQuality.channels, 2);
     EXPECT_EQ(engineQuality.samplesPerSecond, 44100);
     EXPECT_EQ(engineQuality.bitsPerSample, 16);
@@ -136,7 +136,7 @@ TEST(GralmixSoundBuild, UnbuildableDocumentsEndWithoutASound) {
   mono.samplesPerSecond = gmxio::GMXSAMPLESPERSEC_22050;
   mono.bitsPerSample = gmxio::GMXSAMPLEBIT_8;
   mono.Build();
-  engineQuality = gmxio::SoundSharedState::Instance().BuildQuality();
+  engineQuality = gmxio::SoundEngine::BuildQuality();
   EXPECT_EQ(engineQuality.channels, 1);
   EXPECT_EQ(engineQuality.samplesPerSecond, 22050);
   EXPECT_EQ(engineQuality.bitsPerSample, 8);

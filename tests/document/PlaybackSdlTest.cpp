@@ -10,7 +10,7 @@
 
 #include "SdlDiskCapture.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "document/SoundPlayer.h"
 
 namespace gmxio {
 namespace {
@@ -18,17 +18,14 @@ namespace {
 class PlaybackOnSdl : public ::testing::Test {
  protected:
   void SetUp() override {
-    SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    SoundSharedState::SetAudioDeviceFactory(nullptr);  // the real device
+    SoundPlayer::SetAudioDeviceFactory(nullptr);  // the real device
   }
-  void TearDown() override {
-    SoundSharedState::SetReleaseDelay(SoundSharedState::kDefaultReleaseDelay);
-  }
+  void TearDown() override {}
 
   // Waits for the end of the sound; the device is closed, and its file
   // complete, when the last document goes.
   static void WaitForTheEnd() {
-    const AudioDevice* device = SoundSharedState::Instance().CurrentDevice();
+    const AudioDevice* device = SoundPlayer::CurrentDevice();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(WaitUntilPlayed(*device));
   }
@@ -71,7 +68,7 @@ TEST_F(PlaybackOnSdl, ABuiltSoundInTheDefaultQualityReachesTheDeviceByteForByte)
     pcm.assign(sound.image.begin() + 46, sound.image.end());
     ASSERT_TRUE(std::any_of(pcm.begin(), pcm.end(), [](std::uint8_t b) { return b != 0; }));
 
-    sound.Play(1.0);
+    SoundPlayer::Play(sound, 1.0);
     WaitForTheEnd();
   }
   const std::vector<std::uint8_t> written = capture.Read();
@@ -107,7 +104,7 @@ TEST_P(PlaybackOnSdlHeard, LastsAsLongAsItsTransposedRateSays) {
       pcm[i] = c.bits == 8 ? 0xE0 : (i % 2 == 0 ? 0x00 : 0x30);
     GralmixSound sound;
     SetBuiltSound(sound, c.channels, c.rate, c.bits, pcm);
-    sound.Play(c.ratio);
+    SoundPlayer::Play(sound, c.ratio);
     WaitForTheEnd();
   }
   const std::vector<std::int16_t> samples = capture.ReadSamples();
@@ -140,9 +137,9 @@ TEST_F(PlaybackOnSdl, ASecondPlayCutsTheFirstOff) {
     GralmixSound second;
     SetBuiltSound(first, GMXCHANNEL_STEREO, GMXSAMPLESPERSEC_44100, GMXSAMPLEBIT_16, long_);
     SetBuiltSound(second, GMXCHANNEL_STEREO, GMXSAMPLESPERSEC_44100, GMXSAMPLEBIT_16, short_);
-    first.Play(1.0);
+    SoundPlayer::Play(first, 1.0);
     ASSERT_TRUE(WaitUntilWritten(capture, 0x11));
-    second.Play(1.0);
+    SoundPlayer::Play(second, 1.0);
     WaitForTheEnd();
   }
   const std::vector<std::uint8_t> written = capture.Read();

@@ -10,7 +10,7 @@
 
 #include "RecordingAudioDevice.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "document/SoundPlayer.h"
 
 namespace gmxio {
 namespace {
@@ -46,18 +46,12 @@ std::vector<std::uint8_t> PcmOf(const GralmixSound& sound) {
 class Playback : public ::testing::Test {
  protected:
   void SetUp() override {
-    SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    SoundSharedState::SetAudioDeviceFactory(
+    SoundPlayer::SetAudioDeviceFactory(
         [this] { return std::make_unique<RecordingAudioDevice>(log); });
   }
-  void TearDown() override {
-    SoundSharedState::SetAudioDeviceFactory(nullptr);
-    SoundSharedState::SetReleaseDelay(SoundSharedState::kDefaultReleaseDelay);
-  }
+  void TearDown() override { SoundPlayer::SetAudioDeviceFactory(nullptr); }
 
-  const std::uint8_t* PlayBuffer() const {
-    return SoundSharedState::Instance().PlayBuffer().data();
-  }
+  const std::uint8_t* PlayBuffer() const { return SoundPlayer::PlayBuffer().data(); }
 
   AudioDeviceLog log;
 };
@@ -83,7 +77,7 @@ TEST_P(PlaybackFormat, OpensTheTransposedFormatAndSubmitsThePcmCopy) {
   Build(sound, c.channels, c.rate, c.bits);
   const std::vector<std::uint8_t> pcm = PcmOf(sound);
 
-  sound.Play(c.ratio);
+  SoundPlayer::Play(sound, c.ratio);
 
   ASSERT_EQ(log.Sequence(), "open prepare write");
   const PcmFormat& format = log.Last(Kind::Open)->format;
@@ -123,9 +117,9 @@ TEST_F(Playback, EveryPlayFirstStopsWhateverPlays) {
   Build(first, GMXCHANNEL_STEREO, GMXSAMPLESPERSEC_44100, GMXSAMPLEBIT_16);
   Build(second, GMXCHANNEL_MONO, GMXSAMPLESPERSEC_22050, GMXSAMPLEBIT_8);
 
-  first.Play(1.0);
-  second.Play(1.0);
-  first.Play(0.5);
+  SoundPlayer::Play(first, 1.0);
+  SoundPlayer::Play(second, 1.0);
+  SoundPlayer::Play(first, 0.5);
   EXPECT_EQ(log.Sequence(),
             "open prepare write "
             "reset close open prepare write "
@@ -133,8 +127,8 @@ TEST_F(Playback, EveryPlayFirstStopsWhateverPlays) {
   EXPECT_EQ(log.Last(Kind::Open)->format.samplesPerSecond, 22050);
 
   log.calls.clear();
-  GralmixSound::Stop();
-  GralmixSound::Stop();
+  SoundPlayer::Stop();
+  SoundPlayer::Stop();
   EXPECT_EQ(log.Sequence(), "reset close reset close");
 }
 
@@ -149,9 +143,9 @@ TEST_F(Playback, AnUnbuiltDocumentOnlyStops) {
   clearedByHand.pcmSize = 0;
 
   for (GralmixSound* silent : {&neverBuilt, &markedUnbuilt, &clearedByHand}) {
-    built.Play(1.0);
+    SoundPlayer::Play(built, 1.0);
     log.calls.clear();
-    silent->Play(1.0);
+    SoundPlayer::Play(*silent, 1.0);
     EXPECT_EQ(log.Sequence(), "reset close");
   }
 }
@@ -161,9 +155,8 @@ TEST_F(Playback, ChangingTheDocumentDuringPlaybackLeavesWhatPlays) {
   MakeDesign(*sound, 440.0);
   Build(*sound, GMXCHANNEL_STEREO, GMXSAMPLESPERSEC_44100, GMXSAMPLEBIT_16);
   const std::vector<std::uint8_t> playing = PcmOf(*sound);
-  GralmixSound keepsTheStateAlive;
 
-  sound->Play(1.0);
+  SoundPlayer::Play(*sound, 1.0);
   const AudioDeviceLog::Call prepared = *log.Last(Kind::Prepare);
 
   sound->layers[0].main.frequency = 1000.0;
@@ -177,7 +170,7 @@ TEST_F(Playback, ChangingTheDocumentDuringPlaybackLeavesWhatPlays) {
 
 // Images a build never makes, as an assignment or a caller may leave them.
 TEST_F(Playback, NeverReadsOrCopiesPastTheImageOrTheBuffer) {
-  const std::size_t bufferSize = SoundSharedState::kPlayBufferSize;
+  const std::size_t bufferSize = SoundPlayer::kPlayBufferSize;
   struct Case {
     const char* what;
     std::size_t imageSize;
@@ -200,7 +193,7 @@ TEST_F(Playback, NeverReadsOrCopiesPastTheImageOrTheBuffer) {
     sound.pcmSize = c.pcmSize;
     sound.pcmOffset = c.pcmOffset;
     log.calls.clear();
-    sound.Play(1.0);
+    SoundPlayer::Play(sound, 1.0);
     if (c.expectedLength == 0) {
       EXPECT_EQ(log.Last(Kind::Prepare), nullptr);
       continue;
@@ -221,38 +214,37 @@ TEST_F(Playback, RatiosWithoutAPlayableRateAreRefusedByTheDevice) {
   const double inf = std::numeric_limits<double>::infinity();
   for (double ratio : {0.0, -1.0, 1e-5, nan, inf, -inf, 1e300}) {
     SCOPED_TRACE(ratio);
-    sound.Play(ratio);
+    SoundPlayer::Play(sound, ratio);
     const PcmFormat& format = log.Last(Kind::Open)->format;
     EXPECT_EQ(format.samplesPerSecond, 0);
     EXPECT_EQ(format.bytesPerSecond, 0);
   }
 }
 
-TEST_F(Playback, TheSharedDeviceLivesFromTheFirstPlayToTheLastDocument) {
+TEST_F(Playback, TheDeviceIsMadeOnceAndNoDocumentStopsIt) {
   {
     GralmixSound sound;
     MakeDesign(sound, 440.0, 4410);
     Build(sound, GMXCHANNEL_STEREO, GMXSAMPLESPERSEC_44100, GMXSAMPLEBIT_16);
-    GralmixSound::Stop();
+    SoundPlayer::Stop();
     EXPECT_EQ(log.devicesMade, 0) << "documents that never play never make a device";
 
     auto other = std::make_unique<GralmixSound>(sound);
-    sound.Play(1.0);
+    SoundPlayer::Play(sound, 1.0);
     EXPECT_EQ(log.devicesMade, 1);
     other.reset();
-    EXPECT_EQ(log.Sequence(), "open prepare write") << "only the last document stops playback";
-    EXPECT_FALSE(SoundSharedState::Instance().PlayBuffer().empty());
   }
+  EXPECT_EQ(log.Sequence(), "open prepare write") << "destroying documents stops nothing";
+  EXPECT_EQ(log.devicesDestroyed, 0);
+  EXPECT_EQ(SoundPlayer::PlayBuffer().size(), SoundPlayer::kPlayBufferSize);
+  SoundPlayer::Stop();
   EXPECT_EQ(log.Sequence(), "open prepare write reset close");
-  EXPECT_EQ(log.devicesDestroyed, 1);
-  EXPECT_TRUE(SoundSharedState::Instance().PlayBuffer().empty());
-  GralmixSound::Stop();  // no document, no device: nothing happens
 
   GralmixSound again;
   MakeDesign(again, 440.0, 4410);
   Build(again, GMXCHANNEL_MONO, GMXSAMPLESPERSEC_11025, GMXSAMPLEBIT_8);
-  again.Play(2.0);
-  EXPECT_EQ(log.devicesMade, 2);
+  SoundPlayer::Play(again, 2.0);
+  EXPECT_EQ(log.devicesMade, 1) << "one device serves every play";
   EXPECT_EQ(log.Last(Kind::Open)->format.samplesPerSecond, 22050);
 }
 

@@ -45,7 +45,6 @@
 #include "controls/WaveformController.h"
 #include "document/DesignRecovery.h"
 #include "document/FileSystemCalls.h"
-#include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"

@@ -27,7 +27,6 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
-#include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/BuildQualityAnswer.h"
 #include "tests/gui/GuiTestSupport.h"

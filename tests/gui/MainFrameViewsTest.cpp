@@ -27,7 +27,6 @@
 #include "controls/SeparatorPanel.h"
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
-#include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/InputEventWaiter.h"

@@ -25,7 +25,6 @@
 #include "controls/MiniSpinCtrlDouble.h"
 #include "document/DesignVariation.h"
 #include "document/SoundGenerator.h"
-#include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MainWindowControls.h"

@@ -26,7 +26,6 @@
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
 #include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
 #include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 
