@@ -16,11 +16,11 @@
 
 #include "app/NormalPlacement.h"
 #include "app/SettingsFile.h"
-#include "document/DesignRecovery.h"
-#include "document/GralmixSound.h"
-#include "document/SeededRandom.h"
-#include "document/UndoHistory.h"
+#include "design/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
+#include "generators/SeededRandom.h"
+#include "session/DesignRecovery.h"
+#include "session/UndoHistory.h"
 #include "ui/ControlIds.h"
 
 class wxAcceleratorEntry;

@@ -26,7 +26,7 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
-#include "document/SoundPlayer.h"
+#include "playback/SoundPlayer.h"
 #include "resources/ResourceImages.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"

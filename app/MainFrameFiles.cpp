@@ -12,8 +12,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "document/DesignReader.h"
-#include "document/SoundPlayer.h"
+#include "design/DesignReader.h"
+#include "playback/SoundPlayer.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "document/GralmixSound.h"
-#include "document/SoundPlayer.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "DesignFile.h"
 #include "NumberOption.h"
-#include "document/GralmixSound.h"
-#include "document/SoundPlayer.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 namespace kestrune_cli {
 

@@ -2,8 +2,8 @@
 
 #include <wx/dcbuffer.h>
 
-#include "document/GralmixSound.h"
-#include "document/SoundPlayer.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 wxBEGIN_EVENT_TABLE(ResultMonitor, WaveformMonitor)
   EVT_PAINT(ResultMonitor::OnPaint)

@@ -5,8 +5,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 
-#include "document/GralmixSound.h"
-#include "document/SoundPlayer.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 #include "ui/ControlIds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the document reader; what it accepts is written back, read by the
 // engine and built. The first byte picks the build quality; the rest is the design.
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "engine/DesignSource.h"
 #include "engine/NoiseDesign.h"
 

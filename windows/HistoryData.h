@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 class HistoryData {
  public:

@@ -28,7 +28,7 @@
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
 #include "controls/MiniSpinCtrlDouble.h"
-#include "document/UndoHistory.h"
+#include "session/UndoHistory.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 

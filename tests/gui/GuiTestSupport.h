@@ -23,8 +23,8 @@ class ThrowingDialogHook;
 
 #include <gtest/gtest.h>
 
-#include "document/SoundPlayer.h"
-#include "tests/document/RecordingAudioDevice.h"
+#include "playback/SoundPlayer.h"
+#include "tests/playback/RecordingAudioDevice.h"
 
 class ThrowingDialogHook : public wxTestingModalHook {
  public:

@@ -5,7 +5,7 @@
 
 #include <wx/regex.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "windows/HistoryData.h"
 
 namespace {
