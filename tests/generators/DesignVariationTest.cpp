@@ -63,6 +63,53 @@ TEST(DesignVariationTest, SeedFiftyFourPushesEveryEndOutwardAndIsClampedToTheFie
   EXPECT_EQ(d.layers[0].fm.frequency, was.layers[0].fm.frequency);
 }
 
+// Every switched-on layer moves, the fourth too, each drawing its values in the order pan,
+// points, oscillators. The expected values come from a separate model of the seeded sequence and
+// the field rounding, written outside this code base; layer 1's points match the test above.
+TEST(DesignVariationTest, EveryLayerOfAFourLayerDesignMoves) {
+  GralmixSound d;
+  d.layerEnabled = {true, true, true, true};
+  for (int l = 0; l < GralmixSound::kLayerCount; ++l) {
+    gmxio::SoundLayer& layer = d.layers[l];
+    layer.pan = -60 + 40 * l;
+    layer.points = {{{true, 0.01, 100}, {true, 0.2, 50}, {true, 0.3, 0}}};
+    layer.main = {1 + l, false, 440.0 * (l + 1), 50.0, 10.0};
+    layer.fm = {2, false, 5.0, 20.0, 0.0};
+    layer.volume = {l == 3 ? 3 : 0, false, 3.0, 30.0, 0.0};
+  }
+  DesignVariation(1.0, 54).Apply(d);
+
+  const struct {
+    int pan;
+    double times[3];
+    int levels[3];
+    double oscillators[3][3];  // main, FM, volume: frequency, volume, offset
+  } expected[] = {
+      {34, {0.006, 0.382, 0.167}, {92, 100, 40}, {{178.7, 200, 0}, {2.5, 112.7, 3.7}, {3, 30, 0}}},
+      {-80, {0.016, 0.304, 0.046}, {45, 15, 0}, {{437.5, 9.8, 0}, {8.5, 151, 0}, {3, 30, 0}}},
+      {100, {0.005, 0.084, 0.388}, {100, 0, 0}, {{924.1, 0, 31.4}, {1.3, 46.9, 56.2}, {3, 30, 0}}},
+      {50,
+       {0.005, 0.049, 0.308},
+       {100, 53, 86},
+       {{1521.8, 123.7, 100}, {0, 0, 0}, {3.1, 126.5, 0}}},
+  };
+  for (int l = 0; l < GralmixSound::kLayerCount; ++l) {
+    SCOPED_TRACE(l + 1);
+    const gmxio::SoundLayer& got = d.layers[l];
+    EXPECT_EQ(got.pan, expected[l].pan);
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_DOUBLE_EQ(got.points[p].time, expected[l].times[p]) << "point " << p;
+      EXPECT_EQ(got.points[p].level, expected[l].levels[p]) << "point " << p;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const gmxio::SoundOscillator& osc = got.Oscillator(k);
+      EXPECT_DOUBLE_EQ(osc.frequency, expected[l].oscillators[k][0]) << "oscillator " << k;
+      EXPECT_DOUBLE_EQ(osc.volume, expected[l].oscillators[k][1]) << "oscillator " << k;
+      EXPECT_DOUBLE_EQ(osc.offset, expected[l].oscillators[k][2]) << "oscillator " << k;
+    }
+  }
+}
+
 TEST(DesignVariationTest, AmountZeroChangesNothingAndOneSeedOneSequence) {
   GralmixSound still = EdgeDesign();
   DesignVariation(0.0, 9).Apply(still);
