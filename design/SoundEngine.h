@@ -14,7 +14,7 @@ class SoundEngine {
   // The tables, made on first use; null when they could not be made (every build then yields
   // no sound).
   static const noise::NoiseBuilder* Builder();
-  // Whether a build has made the tables yet (without making them).
+  // Whether a build has set the tables up yet, or tried to (without doing it).
   static bool TablesMade();
 
   // Quality of the last valid build (initially stereo, 44100 Hz, 16 bits).

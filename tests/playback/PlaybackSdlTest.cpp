@@ -22,12 +22,13 @@ class PlaybackOnSdl : public ::testing::Test {
   }
   void TearDown() override {}
 
-  // Waits for the end of the sound; the device is closed, and its file
-  // complete, when the last document goes.
+  // Waits for the end of the sound, then drops the device, which closes it and completes its
+  // file.
   static void WaitForTheEnd() {
     const AudioDevice* device = SoundPlayer::CurrentDevice();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(WaitUntilPlayed(*device));
+    SoundPlayer::SetAudioDeviceFactory(nullptr);
   }
 };
 
