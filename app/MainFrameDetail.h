@@ -7,7 +7,7 @@
 
 #include <wx/combobox.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "ui/TextTables.h"
 
 namespace mainframe_detail {

@@ -12,7 +12,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "document/DesignReader.h"
+#include "design/DesignReader.h"
+#include "playback/SoundPlayer.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -128,7 +129,7 @@ void MainFrame::ReportReadFailure(const wxString& reason) {
 }
 
 bool MainFrame::OpenDesignFile(const wxString& path) {
-  gmxio::GralmixSound::Stop();
+  gmxio::SoundPlayer::Stop();
   gmxio::GralmixSound loaded;
   wxString reason;
   if (!LoadDesign(path, loaded, reason)) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <bitset>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 class PreviewSet {
  public:

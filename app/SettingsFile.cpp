@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/AtomicFile.h"
-#include "document/FileBytes.h"
+#include "files/AtomicFile.h"
+#include "files/FileBytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/AudioDevice.h"
+#include "playback/AudioDevice.h"
 
 namespace gmxio {
 

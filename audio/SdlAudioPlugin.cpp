@@ -1,6 +1,6 @@
 // The entry points that make this module the audio plug-in of the document library.
 #include "audio/SdlAudioDevice.h"
-#include "document/AudioPlugin.h"
+#include "playback/AudioPlugin.h"
 
 #include <new>
 

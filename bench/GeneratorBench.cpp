@@ -3,8 +3,8 @@
 // frame of the window, 16 ms.
 #include <benchmark/benchmark.h>
 
-#include "document/GralmixSound.h"
-#include "document/SoundGenerator.h"
+#include "design/GralmixSound.h"
+#include "generators/SoundGenerator.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/WorstCaseDesign.h"
-#include "document/AtomicFile.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
 #include "encoding/OutputSound.h"
 #include "encoding/SoundMeasures.h"
+#include "files/AtomicFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// How long GralmixSound::Play and GralmixSound::Stop hold the caller (the
+// How long SoundPlayer::Play and SoundPlayer::Stop hold the caller (the
 // window) for a 10 s stereo sound, at the lowest, the unchanged and the
 // highest keyboard ratio, on the SDL device. Run with SDL_AUDIODRIVER=dummy
 // to need no sound card. Each call is timed on its own; the "median_ms"
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 namespace {
 
@@ -36,18 +36,6 @@ void TenSecondSound(gmxio::GralmixSound& sound) {
   sound.Build();  // stereo, 44100 Hz, 16 bits: 1764000 bytes of PCM
 }
 
-// Only the last document's release waits for the device, and nothing here needs that wait.
-class NoReleaseWait {
- public:
-  NoReleaseWait() : saved_(gmxio::SoundSharedState::ReleaseDelay()) {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-  }
-  ~NoReleaseWait() { gmxio::SoundSharedState::SetReleaseDelay(saved_); }
-
- private:
-  std::chrono::milliseconds saved_;
-};
-
 void Report(benchmark::State& state, std::vector<double>& seconds) {
   std::sort(seconds.begin(), seconds.end());
   if (seconds.empty()) return;
@@ -63,38 +51,36 @@ void LetItPlay(int iteration) {
 
 // Each play cuts off the one before, as when the user slides across the keys.
 void BM_Play(benchmark::State& state) {
-  const NoReleaseWait noWait;
   gmxio::GralmixSound sound;
   TenSecondSound(sound);
   const double ratio = RatioOf(state);
-  sound.Play(ratio);  // the first play opens the device
+  gmxio::SoundPlayer::Play(sound, ratio);  // the first play opens the device
   std::vector<double> seconds;
   for (auto _ : state) {
     LetItPlay(static_cast<int>(seconds.size()));
     const auto start = Clock::now();
-    sound.Play(ratio);
+    gmxio::SoundPlayer::Play(sound, ratio);
     const std::chrono::duration<double> took = Clock::now() - start;
     state.SetIterationTime(took.count());
     seconds.push_back(took.count());
   }
-  gmxio::GralmixSound::Stop();
+  gmxio::SoundPlayer::Stop();
   Report(state, seconds);
 }
 BENCHMARK(BM_Play)->Arg(1)->Arg(16)->Arg(512)->UseManualTime()->Iterations(200)->Unit(
     benchmark::kMillisecond);
 
 void BM_Stop(benchmark::State& state) {
-  const NoReleaseWait noWait;
   gmxio::GralmixSound sound;
   TenSecondSound(sound);
-  sound.Play(1.0);  // the first play opens the device
+  gmxio::SoundPlayer::Play(sound, 1.0);  // the first play opens the device
   const double ratio = RatioOf(state);
   std::vector<double> seconds;
   for (auto _ : state) {
-    sound.Play(ratio);
+    gmxio::SoundPlayer::Play(sound, ratio);
     LetItPlay(static_cast<int>(seconds.size()));
     const auto start = Clock::now();
-    gmxio::GralmixSound::Stop();
+    gmxio::SoundPlayer::Stop();
     const std::chrono::duration<double> took = Clock::now() - start;
     state.SetIterationTime(took.count());
     seconds.push_back(took.count());

@@ -7,7 +7,7 @@
 #include "DesignFile.h"
 #include "JsonPrinter.h"
 #include "NormalizeOptions.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "encoding/LoudnessNormalizer.h"
 #include "encoding/OutputSound.h"
 #include "encoding/Resampler.h"

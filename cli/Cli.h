@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace kestrune_cli {
 

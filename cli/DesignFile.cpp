@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "document/DesignReader.h"
-#include "document/FileBytes.h"
+#include "design/DesignReader.h"
+#include "files/FileBytes.h"
 
 namespace kestrune_cli {
 

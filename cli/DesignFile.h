@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace kestrune_cli {
 

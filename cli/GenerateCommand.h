@@ -4,7 +4,7 @@
 
 #include "Cli.h"
 #include "NumberedDesigns.h"
-#include "document/SoundGenerator.h"
+#include "generators/SoundGenerator.h"
 
 namespace kestrune_cli {
 

@@ -7,7 +7,7 @@
 
 #include "DesignFile.h"
 #include "JsonPrinter.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "engine/NoiseDesign.h"
 
 namespace kestrune_cli {

@@ -6,7 +6,7 @@
 
 #include "Cli.h"
 #include "RenderOutput.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace kestrune_cli {
 

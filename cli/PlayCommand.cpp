@@ -9,7 +9,8 @@
 
 #include "DesignFile.h"
 #include "NumberOption.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 namespace kestrune_cli {
 
@@ -73,9 +74,9 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   if (!args.Has("--quiet"))
     std::cerr << OneLine(input) << ": playing " << Describe(sound, ratio) << "\n";
 
-  sound.Play(ratio);
-  if (!gmxio::GralmixSound::IsPlaying()) {
-    const std::string why = gmxio::GralmixSound::AudioFailure();
+  gmxio::SoundPlayer::Play(sound, ratio);
+  if (!gmxio::SoundPlayer::IsPlaying()) {
+    const std::string why = gmxio::SoundPlayer::AudioFailure();
     ReportFileError(input, "nothing was played: " +
                                (why.empty() ? "no audio output could be opened for it" : why));
     return kExitPlayError;
@@ -84,14 +85,14 @@ int PlayCommand::Run(const CommandLine& args, std::string& usageError) {
   // The device signals the end itself; the limit only guards against an output that stalls.
   const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::duration<double>(sound.LengthSeconds() / ratio + 5.0));
-  if (!gmxio::GralmixSound::WaitUntilPlayed(limit)) {
-    gmxio::GralmixSound::Stop();
+  if (!gmxio::SoundPlayer::WaitUntilPlayed(limit)) {
+    gmxio::SoundPlayer::Stop();
     std::cerr << kProgramName << ": the audio output stopped playing\n";
     return kExitPlayError;
   }
   // The last buffers are still on their way through the sound system.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  gmxio::GralmixSound::Stop();
+  gmxio::SoundPlayer::Stop();
   return kExitOk;
 }
 

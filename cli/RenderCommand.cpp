@@ -20,7 +20,7 @@
 #include "DesignFile.h"
 #include "NumberOption.h"
 #include "RenderOutput.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace kestrune_cli {
 

@@ -8,9 +8,9 @@
 
 #include "NormalizeOptions.h"
 #include "NumberOption.h"
-#include "document/AtomicFile.h"
 #include "encoding/MemoryHeadroom.h"
 #include "encoding/OutputSound.h"
+#include "files/AtomicFile.h"
 
 namespace kestrune_cli {
 

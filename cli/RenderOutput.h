@@ -5,10 +5,10 @@
 
 #include "Cli.h"
 #include "CommandLine.h"
-#include "document/AtomicFile.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
 #include "encoding/SoundExport.h"
+#include "files/AtomicFile.h"
 
 namespace kestrune_cli {
 

@@ -4,8 +4,8 @@
 
 #include "DesignFile.h"
 #include "NumberOption.h"
-#include "document/DesignVariation.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
+#include "generators/DesignVariation.h"
 
 namespace kestrune_cli {
 

@@ -1,7 +1,6 @@
 // kestrune-cli: renders and inspects design files without the editor.
 #include <malloc.h>
 
-#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -15,8 +14,6 @@
 #include "PlayCommand.h"
 #include "RenderCommand.h"
 #include "VaryCommand.h"
-#include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
 
 using namespace kestrune_cli;
 
@@ -60,12 +57,6 @@ int Run(int argc, char** argv) {
     std::string error;
     if (!parsed.Parse(rest, command.options, error)) return UsageError(error);
 
-    // The wait before the last document frees the play buffer is for a device that may still
-    // read it after a stop. The SDL device has let go of the buffer when its stop returns, and
-    // play waits for the sound's end itself, so no command needs that wait.
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    // One document alive for the whole run keeps the engine tables between files.
-    const gmxio::GralmixSound keepShared;
     const int status = command.run(parsed, error);
     if (status == kExitUsage) return UsageError(error);
     return status;

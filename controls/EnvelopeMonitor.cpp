@@ -5,7 +5,7 @@
 
 #include <wx/dcbuffer.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "engine/DesignLimits.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include <wx/dcbuffer.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 
 wxBEGIN_EVENT_TABLE(ResultMonitor, WaveformMonitor)
   EVT_PAINT(ResultMonitor::OnPaint)
@@ -21,5 +22,5 @@ void ResultMonitor::OnPaint(wxPaintEvent&) {
 
 void ResultMonitor::OnLeftDown(wxMouseEvent&) {
   // A result without built data plays nothing and leaves a playing sound alone.
-  if (sound != nullptr && sound->pcmSize != 0) sound->Play(1.0);
+  if (sound != nullptr && sound->pcmSize != 0) gmxio::SoundPlayer::Play(*sound, 1.0);
 }

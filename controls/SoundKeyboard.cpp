@@ -5,7 +5,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
+#include "playback/SoundPlayer.h"
 #include "ui/ControlIds.h"
 
 namespace {
@@ -104,7 +105,7 @@ void SoundKeyboard::UpdateKeyUnderPointer(int x) {
 
 void SoundKeyboard::PlayCurrentKey() {
   if (currentKey != -1 && sound != nullptr && sound->pcmSize != 0)
-    sound->Play(KeyRatio(currentKey));
+    gmxio::SoundPlayer::Play(*sound, KeyRatio(currentKey));
 }
 
 void SoundKeyboard::OnPaint(wxPaintEvent&) {

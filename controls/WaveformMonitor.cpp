@@ -7,7 +7,7 @@
 #include <wx/graphics.h>
 
 #include "controls/WaveformMonitorEvent.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "engine/PcmBytes.h"
 
 namespace encoding {

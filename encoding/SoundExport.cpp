@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "document/AtomicFile.h"
 #include "encoding/MemoryHeadroom.h"
 #include "encoding/Resampler.h"
 #include "encoding/SoundMeasures.h"
+#include "files/AtomicFile.h"
 
 namespace encoding {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "document/FileResult.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
 #include "encoding/LoudnessNormalizer.h"
 #include "encoding/OutputSound.h"
+#include "files/FileResult.h"
 
 namespace encoding {
 

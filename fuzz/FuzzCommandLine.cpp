@@ -11,9 +11,9 @@
 #include "cli/PlayCommand.h"
 #include "cli/RenderCommand.h"
 #include "cli/VaryCommand.h"
-#include "document/DesignVariation.h"
-#include "document/GralmixSound.h"
-#include "document/SoundGenerator.h"
+#include "design/GralmixSound.h"
+#include "generators/DesignVariation.h"
+#include "generators/SoundGenerator.h"
 
 #include <cstddef>
 #include <cstdint>

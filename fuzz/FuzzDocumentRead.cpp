@@ -1,13 +1,11 @@
 // Feeds arbitrary bytes to the document reader; what it accepts is written back, read by the
 // engine and built. The first byte picks the build quality; the rest is the design.
 
-#include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
+#include "design/GralmixSound.h"
 #include "engine/DesignSource.h"
 #include "engine/NoiseDesign.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -22,20 +20,10 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// One document lives for the whole run so the shared state is made once.
-void KeepSharedState() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-  static gmxio::GralmixSound keeper;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  KeepSharedState();
   const std::uint8_t pick = data[0];
   const std::vector<std::uint8_t> bytes(data + 1, data + size);
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/DesignVariation.h"
-#include "document/FileResult.h"
-#include "document/GralmixSound.h"
-#include "document/SoundGenerator.h"
+#include "design/GralmixSound.h"
+#include "files/FileResult.h"
+#include "generators/DesignVariation.h"
+#include "generators/SoundGenerator.h"
 #include "runtime/DesignRenderer.h"
 
 struct kst_design {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "document/DesignRecovery.h"
-#include "document/GralmixSound.h"
-#include "document/UndoHistory.h"
+#include "design/GralmixSound.h"
+#include "session/DesignRecovery.h"
 #include "session/SessionHistory.h"
 #include "session/SessionHooks.h"
+#include "session/UndoHistory.h"
 
 namespace editing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace editing {
 

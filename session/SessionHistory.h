@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "session/HistoryEntry.h"
 
 namespace editing {

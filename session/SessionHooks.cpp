@@ -1,11 +1,13 @@
 #include "session/SessionHooks.h"
 
+#include "playback/SoundPlayer.h"
+
 namespace editing {
 
 SessionHooks::~SessionHooks() = default;
 
 void SessionHooks::Play(gmxio::GralmixSound& result) {
-  result.Play(1.0);
+  gmxio::SoundPlayer::Play(result, 1.0);
 }
 
 }  // namespace editing

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace editing {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the house style: every C++ file as .clang-format lays it out, and no layer
-# including one above it (engine < document < encoding < session < audio (the plug-in) < resources <
-# ui < controls < windows < app; cli sits on encoding; the runtime library on the document). New
-# files not yet added to git are checked too (ignored ones are not).
+# including one above it (engine < files < design < generators < playback < session < encoding <
+# audio (the plug-in) < resources < ui < controls < windows < app; cli sits on encoding; the
+# runtime library on the design, the file layer and the generators). New files not yet added to
+# git are checked too (ignored ones are not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,13 +26,16 @@ search() {
 
 # Folder -> folders it must not include from.
 declare -A above=(
-  [engine]="document runtime encoding session audio resources ui controls windows app cli"
-  [document]="runtime encoding session audio resources ui controls windows app cli"
-  [runtime]="encoding session audio resources ui controls windows app cli"
-  [encoding]="session audio resources ui controls windows app cli"
-  [session]="audio resources ui controls windows app cli"
-  [audio]="session resources ui controls windows app cli"
-  [resources]="engine document encoding session audio ui controls windows app cli"
+  [engine]="files design generators playback session runtime encoding audio resources ui controls windows app cli"
+  [files]="design generators playback session runtime encoding audio resources ui controls windows app cli"
+  [design]="generators playback session runtime encoding audio resources ui controls windows app cli"
+  [generators]="playback session runtime encoding audio resources ui controls windows app cli"
+  [playback]="session runtime encoding audio resources ui controls windows app cli"
+  [session]="runtime encoding audio resources ui controls windows app cli"
+  [runtime]="playback session encoding audio resources ui controls windows app cli"
+  [encoding]="audio resources ui controls windows app cli"
+  [audio]="resources ui controls windows app cli"
+  [resources]="engine files design generators playback session encoding audio ui controls windows app cli"
   [ui]="controls windows app cli"
   [controls]="windows app cli"
   [windows]="app cli"
@@ -47,10 +51,10 @@ for layer in "${!above[@]}"; do
     fi
   done
 done
-# The engine and the document know nothing of the toolkit or the audio library: only the audio
-# plug-in (audio/) uses SDL.
-if hits=$(search '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wx|SDL)' engine/ document/ runtime/ encoding/ session/ cli/); then
-  echo "Layering: toolkit or audio headers in the engine or the document's interface:" >&2
+# The engine and the folders on it know nothing of the toolkit or the audio library: only the
+# audio plug-in (audio/) uses SDL.
+if hits=$(search '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wx|SDL)' engine/ files/ design/ generators/ playback/ session/ runtime/ encoding/ cli/); then
+  echo "Layering: toolkit or audio headers in the engine or a folder on it:" >&2
   echo "$hits" >&2
   status=1
 fi

@@ -63,7 +63,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_TSAN=ON -DKESTRUNE_SANITIZE=OFF -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF \
   -DKESTRUNE_FUZZ=OFF >/dev/null
 echo "== ThreadSanitizer: build the playback tests and the command-line tool"
-cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests document_tests kestrune_audio_sdl \
+cmake --build build-tsan -j"$JOBS" --target audio_tests playback_tests design_tests kestrune_audio_sdl \
   cli_tests kestrune-cli runtime_tests
 echo "== ThreadSanitizer: run the playback tests, a batch on several jobs and the runtime library on two threads"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \

@@ -10,7 +10,7 @@
 
 #include <wx/frame.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "session/HistoryEntry.h"
 #include "session/SessionHistory.h"
 

@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
-#include "document/DesignVariation.h"
-#include "document/SoundGenerator.h"
+#include "generators/DesignVariation.h"
+#include "generators/SoundGenerator.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
 

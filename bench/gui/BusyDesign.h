@@ -1,7 +1,7 @@
 #pragma once
 // The worst-case design of the window benchmarks.
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace bench {
 

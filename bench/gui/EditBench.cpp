@@ -23,7 +23,6 @@
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include <wx/app.h>
@@ -35,8 +34,7 @@
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
 #include "controls/MiniSpinCtrlDouble.h"
-#include "document/SoundSharedState.h"
-#include "document/UndoHistory.h"
+#include "session/UndoHistory.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 
@@ -176,7 +174,6 @@ BENCHMARK(BM_UndoStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");

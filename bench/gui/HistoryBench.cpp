@@ -8,7 +8,6 @@
 // Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_history_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,7 +17,6 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "document/SoundSharedState.h"
 #include "windows/HistoryFrame.h"
 
 namespace {
@@ -84,7 +82,6 @@ BENCHMARK(BM_AddEntry)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Itera
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
   delete wxLog::SetActiveTarget(new wxLogStderr);
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {

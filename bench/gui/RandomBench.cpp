@@ -25,9 +25,8 @@
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
-#include "document/SeededRandom.h"
-#include "document/SoundGenerator.h"
-#include "document/SoundSharedState.h"
+#include "generators/SeededRandom.h"
+#include "generators/SoundGenerator.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -147,7 +146,6 @@ BENCHMARK(BM_MutatePressVsBuildPlay)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");

@@ -12,7 +12,6 @@
 // Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_view_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include <wx/app.h>
@@ -27,7 +26,6 @@
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/ResultMonitor.h"
 #include "controls/WaveformController.h"
-#include "document/SoundSharedState.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 
@@ -146,7 +144,6 @@ BENCHMARK(BM_DragToRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");

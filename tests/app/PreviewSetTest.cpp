@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/PreviewSet.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace {
 

@@ -160,6 +160,31 @@ TEST(SettingsFileTest, ValuesOfAnyLengthReadWithoutFailing) {
   }
 }
 
+// Values just past what the reader keeps count as absent, in every build (a number's digits are
+// never gathered into a type that could wrap).
+TEST(SettingsFileTest, ValuesJustPastTheirLimitsCountAsAbsent) {
+  const std::string folder4095 = "/" + std::string(4094, 'b');
+  const std::string folder4096 = "/" + std::string(4095, 'b');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"folder of 4095 bytes", "workdir=" + folder4095 + "\n", "workdir=" + folder4095 + ";"},
+      {"folder of 4096 bytes", "workdir=" + folder4096 + "\nrandom=1\n", "random=1;"},
+      {"largest 32-bit number", "mainpos=2147483647,1\n", "mainpos=2147483647,1;"},
+      {"one past it", "mainpos=2147483648,1\nhistory=1\n", "history=1;"},
+      {"2^64, 0 when wrapped", "mainpos=18446744073709551616,5\n", ""},
+      {"2^64 + 7, 7 when wrapped", "mainpos=3,18446744073709551623\n", ""},
+      {"2^65 + 2, 2 when wrapped", "mainsize=36893488147419103234,4\nrandom=0\n", "random=0;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Found(SettingsFile::Parse(c.text)), c.found);
+  }
+}
+
 TEST(SettingsFileTest, TextIsDecodedByItsByteOrderMarkOrAsUtf8OrLatin1) {
   struct Case {
     std::string bytes;

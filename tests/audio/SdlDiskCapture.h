@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "document/AudioDevice.h"
+#include "playback/AudioDevice.h"
 
 namespace gmxio {
 

@@ -1,6 +1,6 @@
 // kestrune-cli generate: designs of a category, reproducible by seed, with their sounds.
 #include "PipelineFixture.h"
-#include "document/SoundGenerator.h"
+#include "generators/SoundGenerator.h"
 
 using namespace pipeline_test;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "CliFolderTest.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 
 namespace pipeline_test {
 

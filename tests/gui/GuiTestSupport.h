@@ -23,8 +23,8 @@ class ThrowingDialogHook;
 
 #include <gtest/gtest.h>
 
-#include "document/SoundSharedState.h"
-#include "tests/document/RecordingAudioDevice.h"
+#include "playback/SoundPlayer.h"
+#include "tests/playback/RecordingAudioDevice.h"
 
 class ThrowingDialogHook : public wxTestingModalHook {
  public:
@@ -95,14 +95,10 @@ inline void ChooseMenu(wxWindow* window, int id) {
 class ScopedRecordingAudio {
  public:
   ScopedRecordingAudio() {
-    gmxio::SoundSharedState::SetReleaseDelay(std::chrono::milliseconds(0));
-    gmxio::SoundSharedState::SetAudioDeviceFactory(
+    gmxio::SoundPlayer::SetAudioDeviceFactory(
         [this] { return std::make_unique<gmxio::RecordingAudioDevice>(log); });
   }
-  ~ScopedRecordingAudio() {
-    gmxio::SoundSharedState::SetAudioDeviceFactory(nullptr);
-    gmxio::SoundSharedState::SetReleaseDelay(gmxio::SoundSharedState::kDefaultReleaseDelay);
-  }
+  ~ScopedRecordingAudio() { gmxio::SoundPlayer::SetAudioDeviceFactory(nullptr); }
   ScopedRecordingAudio(const ScopedRecordingAudio&) = delete;
   ScopedRecordingAudio& operator=(const ScopedRecordingAudio&) = delete;
 

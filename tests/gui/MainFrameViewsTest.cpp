@@ -27,11 +27,10 @@
 #include "controls/SeparatorPanel.h"
 #include "controls/SoundKeyboard.h"
 #include "controls/WaveformController.h"
-#include "document/SoundSharedState.h"
-#include "tests/document/RecordingAudioDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/InputEventWaiter.h"
 #include "tests/gui/MainWindowControls.h"
+#include "tests/playback/RecordingAudioDevice.h"
 
 namespace {
 

@@ -25,8 +25,7 @@
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
-#include "document/SoundSharedState.h"
-#include "tests/document/RecordingAudioDevice.h"
+#include "tests/playback/RecordingAudioDevice.h"
 #include "ui/ControlIds.h"
 #include "windows/RandomFrame.h"
 

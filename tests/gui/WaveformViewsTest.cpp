@@ -25,10 +25,9 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
-#include "document/GralmixSound.h"
-#include "document/SoundSharedState.h"
-#include "tests/document/RecordingAudioDevice.h"
+#include "design/GralmixSound.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/playback/RecordingAudioDevice.h"
 
 namespace {
 

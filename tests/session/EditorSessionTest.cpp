@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "document/DesignRecovery.h"
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
+#include "session/DesignRecovery.h"
 #include "session/EditorSession.h"
 #include "session/SessionHooks.h"
-#include "tests/document/DocumentTestUtil.h"
+#include "tests/files/FileTestUtil.h"
 
 namespace {
 

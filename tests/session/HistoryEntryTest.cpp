@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/GralmixSound.h"
+#include "design/GralmixSound.h"
 #include "session/HistoryEntry.h"
 #include "session/SessionHistory.h"
 
