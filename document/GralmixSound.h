@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/FileResult.h"
+#include "document/WavHeader.h"
 #include "engine/DesignLimits.h"
 #include "engine/PcmBytes.h"
 
@@ -69,7 +70,7 @@ class GralmixSound {
   static constexpr int kSamplesPerSecond = noise::DesignLimits::kSampleCountRate;
   // 10 s, the longest the document writes (the engine itself renders up to 480000).
   static constexpr int kMaxSampleCount = noise::DesignLimits::kDocumentMaxSampleCount;
-  static constexpr int kWavHeaderSize = 46;
+  static constexpr int kWavHeaderSize = static_cast<int>(WavHeader::kSize);
   static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
 
   GralmixSound();
@@ -100,6 +101,8 @@ class GralmixSound {
   // Same version, length, layer switches and layers (disabled ones too); quality and image are
   // not compared. Doubles compare exactly.
   static bool SameDesign(const GralmixSound& a, const GralmixSound& b);
+  // Same points (switched-off ones too), pan and oscillators: the layer part of SameDesign.
+  static bool SameLayer(const SoundLayer& a, const SoundLayer& b);
 
   // Serializes the design into out (cleared first). Clamps some of the document's values while
   // writing, so it changes the document.
