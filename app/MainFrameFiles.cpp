@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 
 #include "document/DesignReader.h"
+#include "encoding/SoundExport.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -197,7 +198,12 @@ bool MainFrame::ExportWave() {
                       "filedlg");
   if (ShowModalBox(dialog) != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
-  if (const gmxio::FileResult written = result.ExportWav(ToDocumentPath(path)); !written) {
+  // The WAV file as built, through the same writer as every other sound file; the build's own
+  // image is written, so only the file can fail.
+  result.Build();
+  std::string reason;
+  gmxio::FileResult written;
+  if (!encoding::SoundExport().WriteFile(result, ToDocumentPath(path), reason, written)) {
     ReportWriteFailure(written);
     return false;
   }

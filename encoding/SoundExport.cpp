@@ -1,5 +1,7 @@
 #include "encoding/SoundExport.h"
 
+#include <unistd.h>
+
 #include <new>
 
 #include "document/AtomicFile.h"
@@ -62,22 +64,43 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
     reason = error.message();
     return false;
   }
-  OutputSound sound;
-  try {
-    sound.CopyFrom(built);
-  } catch (const std::bad_alloc&) {
-    reason = MemoryHeadroom::kReason;
-    return false;
+  gmxio::AtomicFile::Pending pending;
+  if (format == AudioFormat::kWav &&
+      (rate == 0 || rate == static_cast<int>(built.samplesPerSecond)) && !normalizer.Active()) {
+    // Nothing to change: the document's own image is the file.
+    error =
+        StartWriting(fileName, built.image.data(), built.image.size(), Dash::kFileName, pending);
+  } else {
+    OutputSound sound;
+    try {
+      sound.CopyFrom(built);
+    } catch (const std::bad_alloc&) {
+      reason = MemoryHeadroom::kReason;
+      return false;
+    }
+    std::vector<std::uint8_t> encoded;
+    std::string note;
+    if (!Prepare(sound, encoded, note, reason, held)) return false;
+    error = StartWriting(fileName, Data(sound, encoded), Size(sound, encoded), Dash::kFileName,
+                         pending);
   }
-  std::vector<std::uint8_t> encoded;
-  std::string note;
-  if (!Prepare(sound, encoded, note, reason, held)) return false;
-  error = gmxio::AtomicFile::Start(fileName, Data(sound, encoded), Size(sound, encoded)).Finish();
+  if (error) error = pending.Finish();
   if (!error) {
     reason = error.message();
     return false;
   }
   return true;
+}
+
+gmxio::FileResult SoundExport::StartWriting(const std::string& fileName, const std::uint8_t* data,
+                                            std::size_t size, Dash dash,
+                                            gmxio::AtomicFile::Pending& pending) {
+  if (dash == Dash::kStandardOutput && fileName == "-") {
+    pending = gmxio::AtomicFile::Pending();
+    return gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
+  }
+  pending = gmxio::AtomicFile::Start(fileName, data, size);
+  return gmxio::FileResult();
 }
 
 }  // namespace encoding

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/AtomicFile.h"
 #include "document/FileResult.h"
 #include "document/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
@@ -14,13 +15,14 @@
 namespace encoding {
 
 // How a built sound leaves as a file: its format, the rate it is written at, the lossy formats'
-// quality and a loudness or peak target. The command line's render and the window's export both
-// go through it, so the same choices give the same bytes.
+// quality and a loudness or peak target. Every sound file the programs write goes through it
+// (the command line's render, File > Export and File > Export in Format), so the same choices
+// give the same bytes and every file is written the same way.
 class SoundExport {
  public:
   AudioFormat format = AudioFormat::kWav;
-  // The rate to write at, 8000 to 192000 Hz; 0 keeps the build's (Opus then takes 48000 Hz when
-  // the build's rate is not one of its own).
+  // The rate to write at, 8000 to 192000 Hz; 0 keeps the build's (Opus then takes
+  // AudioEncoder::kFallbackRate when the build's rate is not one of its own).
   int rate = 0;
   // 0..1 (1 best) for the lossy formats; below 0 the library's default.
   double vbrQuality = -1;
@@ -49,6 +51,16 @@ class SoundExport {
   // as for Prepare.
   bool WriteFile(const gmxio::GralmixSound& built, const std::string& fileName, std::string& reason,
                  gmxio::FileResult& error, std::string* held = nullptr) const;
+
+  // What the name "-" stands for when writing.
+  enum class Dash { kFileName, kStandardOutput };
+  // Starts writing a prepared sound's file (Data and Size): a file is written whole or not at all
+  // and gets its name when pending is finished (alone, or with others by AtomicFile::FinishAll);
+  // standard output, when "-" stands for it, is written at once. Gives what failed at once (the
+  // write to standard output); pending then has nothing left to do.
+  static gmxio::FileResult StartWriting(const std::string& fileName, const std::uint8_t* data,
+                                        std::size_t size, Dash dash,
+                                        gmxio::AtomicFile::Pending& pending);
 
  private:
   // Prepare, which may throw std::bad_alloc from our own allocations.
