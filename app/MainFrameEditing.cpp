@@ -356,15 +356,13 @@ void MainFrame::OnHistoryMenu(wxCommandEvent&) {
 }
 
 void MainFrame::OnBuildQuality(wxCommandEvent&) {
-  static constexpr gmxio::GMXSAMPLESPERSEC kRates[3] = {
-      gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
-  const int channelChoice = buildChannels == gmxio::GMXCHANNEL_MONO ? BuildQualityDialog::kMono
-                                                                    : BuildQualityDialog::kStereo;
-  const int bitChoice = buildBitsPerSample == gmxio::GMXSAMPLEBIT_8 ? BuildQualityDialog::k8Bit
-                                                                    : BuildQualityDialog::k16Bit;
-  int rateChoice = BuildQualityDialog::k44100;
-  for (int i = 0; i < 3; ++i)
-    if (buildSamplesPerSecond == kRates[i]) rateChoice = i;
+  using gmxio::BuildQuality;
+  const int channelChoice =
+      BuildQuality::IndexOf(BuildQuality::kChannels, buildChannels, BuildQualityDialog::kStereo);
+  const int bitChoice =
+      BuildQuality::IndexOf(BuildQuality::kBits, buildBitsPerSample, BuildQualityDialog::k16Bit);
+  const int rateChoice = BuildQuality::IndexOf(BuildQuality::kRates, buildSamplesPerSecond,
+                                               BuildQualityDialog::k44100);
 
   BuildQualityDialog dialog(this, channelChoice, bitChoice, rateChoice);
   if (ShowModalBox(dialog) == wxID_OK) {
@@ -372,10 +370,12 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
     const int channel = dialog.GetChannelChoice();
     const int bits = dialog.GetBitChoice();
     const int rate = dialog.GetRateChoice();
-    if (channel >= 0)
-      buildChannels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
-    if (bits >= 0) buildBitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
-    if (rate >= 0 && rate < 3) buildSamplesPerSecond = kRates[rate];
+    if (channel >= 0 && channel < static_cast<int>(BuildQuality::kChannels.size()))
+      buildChannels = BuildQuality::kChannels[static_cast<std::size_t>(channel)];
+    if (bits >= 0 && bits < static_cast<int>(BuildQuality::kBits.size()))
+      buildBitsPerSample = BuildQuality::kBits[static_cast<std::size_t>(bits)];
+    if (rate >= 0 && rate < static_cast<int>(BuildQuality::kRates.size()))
+      buildSamplesPerSecond = BuildQuality::kRates[static_cast<std::size_t>(rate)];
   }
   Refresh(false);
 }

@@ -74,10 +74,13 @@ void MainFrame::ApplySettingsFile() {
 
   if (settings.buildParameter) {
     const auto& [channels, rate, bits] = *settings.buildParameter;
-    if (channels == 1 || channels == 2) buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
-    if (rate == 11025 || rate == 22050 || rate == 44100)
+    using gmxio::BuildQuality;
+    if (BuildQuality::Has(BuildQuality::kChannels, channels))
+      buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
+    if (BuildQuality::Has(BuildQuality::kRates, rate))
       buildSamplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
-    if (bits == 8 || bits == 16) buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+    if (BuildQuality::Has(BuildQuality::kBits, bits))
+      buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
   }
 
   // Position and size in one step: a window manager may drop a position that comes in a step

@@ -301,9 +301,7 @@ FileResult GralmixSound::Save(const std::string& fileName) {
 }
 
 bool GralmixSound::IsValidQuality(int channels, int samplesPerSecond, int bitsPerSample) {
-  return (channels == 1 || channels == 2) &&
-         (samplesPerSecond == 11025 || samplesPerSecond == 22050 || samplesPerSecond == 44100) &&
-         (bitsPerSample == 8 || bitsPerSample == 16);
+  return BuildQuality::IsValid(channels, samplesPerSecond, bitsPerSample);
 }
 
 bool GralmixSound::HasValidQuality() const {

@@ -8,21 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "document/BuildQuality.h"
 #include "document/FileResult.h"
 #include "document/WavHeader.h"
 #include "engine/DesignLimits.h"
 #include "engine/PcmBytes.h"
 
 namespace gmxio {
-
-// Build quality enumerations: each enumerator's value is the number itself.
-enum GMXCHANNEL { GMXCHANNEL_MONO = 1, GMXCHANNEL_STEREO = 2 };
-enum GMXSAMPLESPERSEC {
-  GMXSAMPLESPERSEC_11025 = 11025,
-  GMXSAMPLESPERSEC_22050 = 22050,
-  GMXSAMPLESPERSEC_44100 = 44100
-};
-enum GMXSAMPLEBIT { GMXSAMPLEBIT_8 = 8, GMXSAMPLEBIT_16 = 16 };
 
 // Thrown by value when design bytes cannot be read.
 enum KSTREXCEPTION {
