@@ -163,8 +163,9 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
                       2);
     div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap);
     flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap);
-    frequencyFields[k] = MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
-                                         Limits::kMaxFrequency, 440.0, 0.1, 1);
+    frequencyFields[k] =
+        MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
+                        Limits::kMaxFrequency, 440.0, 0.1, Limits::kOscillatorDecimals);
     sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap);
     mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -177,11 +178,12 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
     volumeRow->Add(MakeLabel(page, texts::kLabelVolume), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0,
-                                      Limits::kMaxVolume, 50.0, 0.1, 1);
+                                      Limits::kMaxVolume, 50.0, 0.1, Limits::kOscillatorDecimals);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
     volumeRow->Add(MakeLabel(page, texts::kLabelOffset), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP,
-                                      0.0, Limits::kMaxOffset, 0.0, 0.1, 1);
+    offsetFields[k] =
+        MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP, 0.0,
+                        Limits::kMaxOffset, 0.0, 0.1, Limits::kOscillatorDecimals);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
@@ -206,8 +208,9 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
   for (int p = 0; p < 3; ++p) {
     const int e = ctlid::PointSlot(layer, p);
-    envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
-                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3);
+    envelopeTimeFields[e] =
+        MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle, 0.0,
+                        Limits::kMaxEnvelopeSeconds, 0.0, 0.001, Limits::kEnvelopeSecondsDecimals);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
@@ -271,8 +274,9 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
 
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
   lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
-                                Limits::kDocumentMaxSeconds, 1.0, 0.1, 2);
+  lengthField =
+      MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
+                      Limits::kDocumentMaxSeconds, 1.0, 0.1, Limits::kLengthSecondsDecimals);
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 
