@@ -203,10 +203,10 @@ const wchar_t* const kChannelNames[2][gmxio::BuildQuality::kChannels.size()] = {
 
 // Version information dialog.
 const BilingualText kVersionTitle = {{L"Version Information", L"バージョン情報"}};
-const BilingualText kVersionText = {
-    {L"Kestrune Ver." KESTRUNE_WIDE(KESTRUNE_VERSION) L"\nAn editor for synthesized sound effects",
-     L"Kestrune Ver." KESTRUNE_WIDE(
-         KESTRUNE_VERSION) L"\nAn editor for synthesized sound effects"}};
+// The same in both languages, with the project's version.
+#define KESTRUNE_VERSION_TEXT \
+  L"Kestrune Ver." KESTRUNE_WIDE(KESTRUNE_VERSION) L"\nAn editor for synthesized sound effects"
+const BilingualText kVersionText = {{KESTRUNE_VERSION_TEXT, KESTRUNE_VERSION_TEXT}};
 const BilingualText kVersionKitBefore = {
     {L"This software uses", L"このソフトウェアは波形の生成に"}};
 const BilingualText kVersionKitAfter = {{L"for waveform generation.", L"を使っています。"}};
@@ -236,10 +236,10 @@ const BilingualText kRandomCategories[kRandomCategoryCount] = {
     {{L"Powerup", L"パワーアップ"}}, {{L"Hit", L"ヒット"}},     {{L"Jump", L"ジャンプ"}},
     {{L"Blip", L"ブリップ"}}};
 
-const std::array<const wchar_t*, kWaveTypeNameCount> kWaveTypeNames = Pointers(kWaveTypeTexts);
-const std::array<const wchar_t*, gmxio::BuildQuality::kBits.size()> kBitDepthNames =
+constexpr std::array<const wchar_t*, kWaveTypeNameCount> kWaveTypeNames = Pointers(kWaveTypeTexts);
+constexpr std::array<const wchar_t*, gmxio::BuildQuality::kBits.size()> kBitDepthNames =
     Pointers(kBitDepthTexts);
-const std::array<const wchar_t*, gmxio::BuildQuality::kRates.size()> kSampleRateNames =
+constexpr std::array<const wchar_t*, gmxio::BuildQuality::kRates.size()> kSampleRateNames =
     Pointers(kSampleRateTexts);
 
 const wchar_t* const kProgramTitle = L"Kestrune";
