@@ -7,6 +7,7 @@
 #include "NormalizeOptions.h"
 #include "NumberOption.h"
 #include "document/AtomicFile.h"
+#include "document/SoundFileWriter.h"
 #include "encoding/MemoryHeadroom.h"
 #include "encoding/OutputSound.h"
 
@@ -138,8 +139,8 @@ bool RenderOutput::StartFile(gmxio::GralmixSound& sound, AudioFormat format,
   std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %zu bytes", out.Seconds(),
                 out.Channels(), out.Rate(), out.Bits(), size);
   report = text + (note.empty() ? "" : ", " + note);
-  const gmxio::FileResult written = encoding::SoundExport::StartWriting(
-      fileName, data, size, encoding::SoundExport::Dash::kStandardOutput, pending);
+  const gmxio::FileResult written = gmxio::SoundFileWriter::Start(
+      fileName, data, size, gmxio::SoundFileWriter::Dash::kStandardOutput, pending);
   return written || Finish(written, fileName, reason);
 }
 

@@ -8,6 +8,7 @@
 
 #include "document/AtomicFile.h"
 #include "document/FileBytes.h"
+#include "document/SoundFileWriter.h"
 #include "document/SoundSharedState.h"
 #include "document/WavHeader.h"
 #include "engine/BuildNoise.h"
@@ -344,7 +345,7 @@ std::error_code GralmixSound::Build() {
 
 FileResult GralmixSound::WriteWav(const std::string& fileName) const {
   if (!HasImage()) return FileResult::NotBuilt();
-  return AtomicFile::Write(fileName, image.data(), image.size());
+  return SoundFileWriter::Write(fileName, image.data(), image.size());
 }
 
 FileResult GralmixSound::ExportWav(const std::string& fileName) {

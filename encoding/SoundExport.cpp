@@ -1,10 +1,9 @@
 #include "encoding/SoundExport.h"
 
-#include <unistd.h>
-
 #include <new>
 
 #include "document/AtomicFile.h"
+#include "document/SoundFileWriter.h"
 #include "encoding/MemoryHeadroom.h"
 #include "encoding/Resampler.h"
 #include "encoding/SoundMeasures.h"
@@ -68,8 +67,8 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
   if (format == AudioFormat::kWav &&
       (rate == 0 || rate == static_cast<int>(built.samplesPerSecond)) && !normalizer.Active()) {
     // Nothing to change: the document's own image is the file.
-    error =
-        StartWriting(fileName, built.image.data(), built.image.size(), Dash::kFileName, pending);
+    error = gmxio::SoundFileWriter::Start(fileName, built.image.data(), built.image.size(),
+                                          gmxio::SoundFileWriter::Dash::kFileName, pending);
   } else {
     OutputSound sound;
     try {
@@ -81,8 +80,8 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
     std::vector<std::uint8_t> encoded;
     std::string note;
     if (!Prepare(sound, encoded, note, reason, held)) return false;
-    error = StartWriting(fileName, Data(sound, encoded), Size(sound, encoded), Dash::kFileName,
-                         pending);
+    error = gmxio::SoundFileWriter::Start(fileName, Data(sound, encoded), Size(sound, encoded),
+                                          gmxio::SoundFileWriter::Dash::kFileName, pending);
   }
   if (error) error = pending.Finish();
   if (!error) {
@@ -90,17 +89,6 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
     return false;
   }
   return true;
-}
-
-gmxio::FileResult SoundExport::StartWriting(const std::string& fileName, const std::uint8_t* data,
-                                            std::size_t size, Dash dash,
-                                            gmxio::AtomicFile::Pending& pending) {
-  if (dash == Dash::kStandardOutput && fileName == "-") {
-    pending = gmxio::AtomicFile::Pending();
-    return gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
-  }
-  pending = gmxio::AtomicFile::Start(fileName, data, size);
-  return gmxio::FileResult();
 }
 
 }  // namespace encoding

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/AtomicFile.h"
 #include "document/FileResult.h"
 #include "document/GralmixSound.h"
 #include "encoding/AudioEncoder.h"
@@ -51,16 +50,6 @@ class SoundExport {
   // as for Prepare.
   bool WriteFile(const gmxio::GralmixSound& built, const std::string& fileName, std::string& reason,
                  gmxio::FileResult& error, std::string* held = nullptr) const;
-
-  // What the name "-" stands for when writing.
-  enum class Dash { kFileName, kStandardOutput };
-  // Starts writing a prepared sound's file (Data and Size): a file is written whole or not at all
-  // and gets its name when pending is finished (alone, or with others by AtomicFile::FinishAll);
-  // standard output, when "-" stands for it, is written at once. Gives what failed at once (the
-  // write to standard output); pending then has nothing left to do.
-  static gmxio::FileResult StartWriting(const std::string& fileName, const std::uint8_t* data,
-                                        std::size_t size, Dash dash,
-                                        gmxio::AtomicFile::Pending& pending);
 
  private:
   // Prepare, which may throw std::bad_alloc from our own allocations.

@@ -12,6 +12,7 @@
 
 #include "document/AtomicFile.h"
 #include "document/GralmixSound.h"
+#include "document/SoundFileWriter.h"
 #include "encoding/SoundExport.h"
 
 namespace fs = std::filesystem;
@@ -70,25 +71,26 @@ class StdoutToFile {
 TEST_F(SoundFileWriting, DashAndFileNames) {
   struct Case {
     const char* name;
-    SoundExport::Dash dash;
+    gmxio::SoundFileWriter::Dash dash;
     bool toStandardOutput;
   };
   const Case cases[] = {
-      {"-", SoundExport::Dash::kStandardOutput, true},
-      {"-", SoundExport::Dash::kFileName, false},
-      {"out.wav", SoundExport::Dash::kStandardOutput, false},
-      {"out.wav", SoundExport::Dash::kFileName, false},
+      {"-", gmxio::SoundFileWriter::Dash::kStandardOutput, true},
+      {"-", gmxio::SoundFileWriter::Dash::kFileName, false},
+      {"out.wav", gmxio::SoundFileWriter::Dash::kStandardOutput, false},
+      {"out.wav", gmxio::SoundFileWriter::Dash::kFileName, false},
   };
   const std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 1, 2, 3};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) +
-                 (c.dash == SoundExport::Dash::kStandardOutput ? " (dash is stdout)" : ""));
+    SCOPED_TRACE(std::string(c.name) + (c.dash == gmxio::SoundFileWriter::Dash::kStandardOutput
+                                            ? " (dash is stdout)"
+                                            : ""));
     const fs::path captured = dir_.parent_path() / (dir_.filename().string() + ".stdout");
     gmxio::FileResult now;
     gmxio::AtomicFile::Pending pending;
     {
       StdoutToFile redirect(captured);
-      now = SoundExport::StartWriting(c.name, bytes.data(), bytes.size(), c.dash, pending);
+      now = gmxio::SoundFileWriter::Start(c.name, bytes.data(), bytes.size(), c.dash, pending);
     }
     EXPECT_TRUE(now);
     if (c.toStandardOutput) {
