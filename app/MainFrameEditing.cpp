@@ -273,18 +273,13 @@ void MainFrame::OnHistoryMenu(wxCommandEvent&) {
 }
 
 void MainFrame::OnBuildQuality(wxCommandEvent&) {
-  static constexpr gmxio::GMXSAMPLESPERSEC kRates[3] = {
-      gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
-  const gmxio::GMXCHANNEL buildChannels = session.BuildChannels();
-  const gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = session.BuildSamplesPerSecond();
-  const gmxio::GMXSAMPLEBIT buildBitsPerSample = session.BuildBitsPerSample();
-  const int channelChoice = buildChannels == gmxio::GMXCHANNEL_MONO ? BuildQualityDialog::kMono
-                                                                    : BuildQualityDialog::kStereo;
-  const int bitChoice = buildBitsPerSample == gmxio::GMXSAMPLEBIT_8 ? BuildQualityDialog::k8Bit
-                                                                    : BuildQualityDialog::k16Bit;
-  int rateChoice = BuildQualityDialog::k44100;
-  for (int i = 0; i < 3; ++i)
-    if (buildSamplesPerSecond == kRates[i]) rateChoice = i;
+  using gmxio::BuildQuality;
+  const int channelChoice = BuildQuality::IndexOf(BuildQuality::kChannels, session.BuildChannels(),
+                                                  BuildQualityDialog::kStereo);
+  const int bitChoice = BuildQuality::IndexOf(BuildQuality::kBits, session.BuildBitsPerSample(),
+                                              BuildQualityDialog::k16Bit);
+  const int rateChoice = BuildQuality::IndexOf(
+      BuildQuality::kRates, session.BuildSamplesPerSecond(), BuildQualityDialog::k44100);
 
   BuildQualityDialog dialog(this, channelChoice, bitChoice, rateChoice);
   if (ShowModalBox(dialog) == wxID_OK) {
@@ -292,12 +287,15 @@ void MainFrame::OnBuildQuality(wxCommandEvent&) {
     const int channel = dialog.GetChannelChoice();
     const int bits = dialog.GetBitChoice();
     const int rate = dialog.GetRateChoice();
-    gmxio::GMXCHANNEL channels = buildChannels;
-    gmxio::GMXSAMPLESPERSEC samplesPerSecond = buildSamplesPerSecond;
-    gmxio::GMXSAMPLEBIT bitsPerSample = buildBitsPerSample;
-    if (channel >= 0) channels = channel == 0 ? gmxio::GMXCHANNEL_MONO : gmxio::GMXCHANNEL_STEREO;
-    if (bits >= 0) bitsPerSample = bits == 0 ? gmxio::GMXSAMPLEBIT_8 : gmxio::GMXSAMPLEBIT_16;
-    if (rate >= 0 && rate < 3) samplesPerSecond = kRates[rate];
+    gmxio::GMXCHANNEL channels = session.BuildChannels();
+    gmxio::GMXSAMPLESPERSEC samplesPerSecond = session.BuildSamplesPerSecond();
+    gmxio::GMXSAMPLEBIT bitsPerSample = session.BuildBitsPerSample();
+    if (channel >= 0 && channel < static_cast<int>(BuildQuality::kChannels.size()))
+      channels = BuildQuality::kChannels[static_cast<std::size_t>(channel)];
+    if (bits >= 0 && bits < static_cast<int>(BuildQuality::kBits.size()))
+      bitsPerSample = BuildQuality::kBits[static_cast<std::size_t>(bits)];
+    if (rate >= 0 && rate < static_cast<int>(BuildQuality::kRates.size()))
+      samplesPerSecond = BuildQuality::kRates[static_cast<std::size_t>(rate)];
     session.SetBuildQuality(channels, samplesPerSecond, bitsPerSample);
     // The previews follow the quality: the fields are read again with it.
     MarkFieldsEdited();

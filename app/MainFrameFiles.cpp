@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 
 #include "design/DesignReader.h"
+#include "encoding/SoundExport.h"
 #include "playback/SoundPlayer.h"
 #include "ui/TextTables.h"
 #include "windows/HistoryFrame.h"
@@ -192,8 +193,13 @@ bool MainFrame::ExportWave() {
                       "filedlg");
   if (ShowModalBox(dialog) != wxID_OK) return false;
   const wxString path = ChosenPath(dialog);
-  if (const gmxio::FileResult written = session.Result().ExportWav(ToDocumentPath(path));
-      !written) {
+  // The WAV file as built, through the same writer as every other sound file; the build's own
+  // image is written, so only the file can fail.
+  gmxio::GralmixSound& result = session.Result();
+  result.Build();
+  std::string reason;
+  gmxio::FileResult written;
+  if (!encoding::SoundExport().WriteFile(result, ToDocumentPath(path), reason, written)) {
     ReportWriteFailure(written);
     return false;
   }

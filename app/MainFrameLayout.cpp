@@ -225,8 +225,9 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
                       wxALL | wxALIGN_CENTER_VERTICAL, 2);
     div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap, model);
     flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap, model);
-    frequencyFields[k] = MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
-                                         Limits::kMaxFrequency, 440.0, 0.1, 1, model);
+    frequencyFields[k] =
+        MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
+                        Limits::kMaxFrequency, 440.0, 0.1, Limits::kOscillatorDecimals, model);
     sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap, model);
     mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap, model);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -239,13 +240,15 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
     volumeRow->Add(MakeLabel(page, texts::kLabelVolume, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
                    2);
-    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0,
-                                      Limits::kMaxVolume, 50.0, 0.1, 1, model);
+    volumeFields[k] =
+        MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, Limits::kMaxVolume,
+                        50.0, 0.1, Limits::kOscillatorDecimals, model);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
     volumeRow->Add(MakeLabel(page, texts::kLabelOffset, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
                    2);
-    offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP,
-                                      0.0, Limits::kMaxOffset, 0.0, 0.1, 1, model);
+    offsetFields[k] =
+        MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP, 0.0,
+                        Limits::kMaxOffset, 0.0, 0.1, Limits::kOscillatorDecimals, model);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
@@ -272,7 +275,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   for (int p = 0; p < 3; ++p) {
     const int e = ctlid::PointSlot(layer, p);
     envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
-                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001, 3, model);
+                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001,
+                                            Limits::kEnvelopeSecondsDecimals, model);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
@@ -337,8 +341,9 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
   lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength, {}), 0, wxALL | wxALIGN_CENTER_VERTICAL,
                  2);
-  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
-                                Limits::kDocumentMaxSeconds, 1.0, 0.1, 2, {});
+  lengthField =
+      MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
+                      Limits::kDocumentMaxSeconds, 1.0, 0.1, Limits::kLengthSecondsDecimals, {});
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 

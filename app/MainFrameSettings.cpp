@@ -77,10 +77,13 @@ void MainFrame::ApplySettingsFile() {
     gmxio::GMXCHANNEL buildChannels = session.BuildChannels();
     gmxio::GMXSAMPLESPERSEC buildSamplesPerSecond = session.BuildSamplesPerSecond();
     gmxio::GMXSAMPLEBIT buildBitsPerSample = session.BuildBitsPerSample();
-    if (channels == 1 || channels == 2) buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
-    if (rate == 11025 || rate == 22050 || rate == 44100)
+    using gmxio::BuildQuality;
+    if (BuildQuality::Has(BuildQuality::kChannels, channels))
+      buildChannels = static_cast<gmxio::GMXCHANNEL>(channels);
+    if (BuildQuality::Has(BuildQuality::kRates, rate))
       buildSamplesPerSecond = static_cast<gmxio::GMXSAMPLESPERSEC>(rate);
-    if (bits == 8 || bits == 16) buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
+    if (BuildQuality::Has(BuildQuality::kBits, bits))
+      buildBitsPerSample = static_cast<gmxio::GMXSAMPLEBIT>(bits);
     session.SetBuildQuality(buildChannels, buildSamplesPerSecond, buildBitsPerSample);
     MarkFieldsEdited();
   }

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <iostream>
 
+#include "design/BuildQuality.h"
 #include "encoding/AudioEncoder.h"
 
 namespace kestrune_cli {
@@ -19,12 +21,13 @@ using encoding::AudioFormat;
 namespace {
 
 // Reads an optional quality option that must be one of the allowed numbers.
-bool ParseChoice(const CommandLine& args, const std::string& name,
-                 std::initializer_list<int> allowed, int& value, std::string& usageError) {
+template <typename T, std::size_t N>
+bool ParseChoice(const CommandLine& args, const std::string& name, const std::array<T, N>& allowed,
+                 int& value, std::string& usageError) {
   if (!args.Has(name)) return true;
   const std::string& text = args.Value(name);
   std::string choices;
-  for (const int a : allowed) {
+  for (const T a : allowed) {
     if (text == std::to_string(a)) {
       value = a;
       return true;
@@ -42,9 +45,10 @@ std::vector<OptionRule> QualityOptions() {
 }
 
 bool ParseQuality(const CommandLine& args, QualityChoice& quality, std::string& usageError) {
-  return ParseChoice(args, "--channels", {1, 2}, quality.channels, usageError) &&
-         ParseChoice(args, "--rate", {11025, 22050, 44100}, quality.rate, usageError) &&
-         ParseChoice(args, "--bits", {8, 16}, quality.bits, usageError);
+  using gmxio::BuildQuality;
+  return ParseChoice(args, "--channels", BuildQuality::kChannels, quality.channels, usageError) &&
+         ParseChoice(args, "--rate", BuildQuality::kRates, quality.rate, usageError) &&
+         ParseChoice(args, "--bits", BuildQuality::kBits, quality.bits, usageError);
 }
 
 void QualityChoice::ApplyTo(gmxio::GralmixSound& sound) const {
@@ -155,6 +159,19 @@ std::string RateLines() {
   return lines;
 }
 
+// "  --rate 11025|22050|44100" and its text with the default, the text at column 25 (under the
+// option when the option reaches it).
+template <typename T, std::size_t N>
+std::string QualityLine(const std::string& option, const std::array<T, N>& choices,
+                        const std::string& text, int defaultValue) {
+  constexpr std::size_t kTextColumn = 25;
+  std::string line = "  " + option + " ";
+  for (std::size_t i = 0; i < N; ++i) line += (i == 0 ? "" : "|") + std::to_string(choices[i]);
+  line += line.size() + 1 > kTextColumn ? "\n" + std::string(kTextColumn, ' ')
+                                        : std::string(kTextColumn - line.size(), ' ');
+  return line + text + " (default " + std::to_string(defaultValue) + ")\n";
+}
+
 std::string MakeUsageText() {
   return std::string(
              "Usage:\n"
@@ -176,15 +193,18 @@ std::string MakeUsageText() {
              "                         --format (DIR is created if missing)\n"
              "  --format wav|flac|ogg|opus|mp3\n"
              "                         the format, whatever the extension (default wav)\n"
-             "  --vbr-quality Q        0 (smallest) to 1 (best) for ogg, opus and mp3\n"
-             "  --channels 1|2         mono or stereo (default 2)\n"
-             "  --rate 11025|22050|44100\n"
-             "                         samples per second of the build (default 44100)\n"
+             "  --vbr-quality Q        0 (smallest) to 1 (best) for ogg, opus and mp3\n") +
+         QualityLine("--channels", gmxio::BuildQuality::kChannels, "mono or stereo",
+                     QualityChoice().channels) +
+         QualityLine("--rate", gmxio::BuildQuality::kRates, "samples per second of the build",
+                     QualityChoice().rate) +
+         std::string(
              "  --resample RATE        write the sound resampled to RATE Hz, which the format\n"
              "                         must take:\n") +
-         RateLines() +
-         "                         Opus is resampled to 48000 Hz when no --resample is given\n"
-         "  --bits 8|16            bits per sample (default 16)\n"
+         RateLines() + "                         Opus is resampled to " +
+         std::to_string(AudioEncoder::kFallbackRate) + " Hz when no --resample is given\n" +
+         QualityLine("--bits", gmxio::BuildQuality::kBits, "bits per sample",
+                     QualityChoice().bits) +
          "  --normalize-lufs L     scale the sound to an integrated loudness of L LUFS\n"
          "  --normalize-peak DB    scale the sound to a sample peak of DB dBFS\n"
          "  --allow-clipping       let normalization pass a true peak of -1 dBTP\n"

@@ -22,10 +22,17 @@ bool NormalizeOptions::Parse(const CommandLine& args, encoding::LoudnessNormaliz
   }
   double target = 0;
   if (args.Has("--normalize-lufs")) {
-    if (!NumberOption::Read(args, "--normalize-lufs", -70, 0, target, usageError)) return false;
+    if (!NumberOption::Read(args, "--normalize-lufs",
+                            encoding::LoudnessNormalizer::kMinLoudnessLufs,
+                            encoding::LoudnessNormalizer::kMaxLoudnessLufs, target, usageError)) {
+      return false;
+    }
     normalizer.SetLoudnessTarget(target);
   } else if (args.Has("--normalize-peak")) {
-    if (!NumberOption::Read(args, "--normalize-peak", -96, 0, target, usageError)) return false;
+    if (!NumberOption::Read(args, "--normalize-peak", encoding::LoudnessNormalizer::kMinPeakDbfs,
+                            encoding::LoudnessNormalizer::kMaxPeakDbfs, target, usageError)) {
+      return false;
+    }
     normalizer.SetPeakTarget(target);
   } else if (allowClipping) {
     usageError = "--allow-clipping goes with --normalize-lufs or --normalize-peak";

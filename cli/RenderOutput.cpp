@@ -1,7 +1,5 @@
 #include "RenderOutput.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -11,6 +9,7 @@
 #include "encoding/MemoryHeadroom.h"
 #include "encoding/OutputSound.h"
 #include "files/AtomicFile.h"
+#include "files/SoundFileWriter.h"
 
 namespace kestrune_cli {
 
@@ -140,13 +139,9 @@ bool RenderOutput::StartFile(gmxio::GralmixSound& sound, AudioFormat format,
   std::snprintf(text, sizeof text, "%.3f s, %d ch, %d Hz, %d bits, %zu bytes", out.Seconds(),
                 out.Channels(), out.Rate(), out.Bits(), size);
   report = text + (note.empty() ? "" : ", " + note);
-  if (fileName == "-") {
-    const gmxio::FileResult written = gmxio::AtomicFile::WriteAll(STDOUT_FILENO, data, size);
-    pending = gmxio::AtomicFile::Pending();
-    return written || Finish(written, fileName, reason);
-  }
-  pending = gmxio::AtomicFile::Start(fileName, data, size);
-  return true;
+  const gmxio::FileResult written = gmxio::SoundFileWriter::Start(
+      fileName, data, size, gmxio::SoundFileWriter::Dash::kStandardOutput, pending);
+  return written || Finish(written, fileName, reason);
 }
 
 bool RenderOutput::Finish(gmxio::AtomicFile::Pending& pending, const std::string& fileName,

@@ -16,10 +16,10 @@ using encoding::AudioEncoder;
 using encoding::AudioFormat;
 
 // How a built sound leaves the tool: its file format (--format or the output's extension), its
-// rate (--resample, or 48000 Hz for Opus), the lossy formats' quality (--vbr-quality) and
-// loudness normalization, read from the command line into the encoding the window's export
-// uses too. WAV is the document's own image, byte for byte the window's export unless the sound
-// was resampled or normalization scaled it.
+// rate (--resample, or AudioEncoder::kFallbackRate for Opus), the lossy formats' quality
+// (--vbr-quality) and loudness normalization, read from the command line into the encoding the
+// window's export uses too. WAV is the document's own image, byte for byte the window's export
+// unless the sound was resampled or normalization scaled it.
 class RenderOutput {
  public:
   // The options it reads, to add to a subcommand's own.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "design/SoundEngine.h"
+#include "design/WavHeader.h"
 #include "engine/BuildNoise.h"
 #include "engine/DesignLimits.h"
 #include "engine/DesignSource.h"
@@ -14,6 +15,7 @@
 #include "engine/NoiseDesign.h"
 #include "files/AtomicFile.h"
 #include "files/FileBytes.h"
+#include "files/SoundFileWriter.h"
 
 namespace gmxio {
 
@@ -43,17 +45,6 @@ void AppendVarint(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 void AppendLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// Stores value little-endian at `at` and returns the byte after it.
-std::uint8_t* PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) *at++ = static_cast<std::uint8_t>(value >> (8 * i));
-  return at;
-}
-
-std::uint8_t* PutTag(std::uint8_t* at, const char (&tag)[5]) {
-  std::memcpy(at, tag, 4);
-  return at + 4;
 }
 
 // value x scale, rounded half away from zero, as a 64-bit integer whose low 32 bits are kept.
@@ -130,16 +121,6 @@ bool SameOscillator(const SoundOscillator& a, const SoundOscillator& b) {
          a.volume == b.volume && a.offset == b.offset;
 }
 
-bool SameLayer(const SoundLayer& a, const SoundLayer& b) {
-  for (int p = 0; p < SoundLayer::kPointCount; ++p) {
-    const SoundEnvelopePoint& pa = a.points[p];
-    const SoundEnvelopePoint& pb = b.points[p];
-    if (pa.enabled != pb.enabled || pa.time != pb.time || pa.level != pb.level) return false;
-  }
-  return a.pan == b.pan && SameOscillator(a.main, b.main) && SameOscillator(a.fm, b.fm) &&
-         SameOscillator(a.volume, b.volume);
-}
-
 }  // namespace
 
 SoundOscillator& SoundLayer::Oscillator(int index) {
@@ -174,6 +155,16 @@ GralmixSound& GralmixSound::operator=(const GralmixSound& other) {
   samplesPerSecond = other.samplesPerSecond;
   bitsPerSample = other.bitsPerSample;
   return *this;
+}
+
+bool GralmixSound::SameLayer(const SoundLayer& a, const SoundLayer& b) {
+  for (int p = 0; p < SoundLayer::kPointCount; ++p) {
+    const SoundEnvelopePoint& pa = a.points[p];
+    const SoundEnvelopePoint& pb = b.points[p];
+    if (pa.enabled != pb.enabled || pa.time != pb.time || pa.level != pb.level) return false;
+  }
+  return a.pan == b.pan && SameOscillator(a.main, b.main) && SameOscillator(a.fm, b.fm) &&
+         SameOscillator(a.volume, b.volume);
 }
 
 bool GralmixSound::SameDesign(const GralmixSound& a, const GralmixSound& b) {
@@ -301,9 +292,7 @@ FileResult GralmixSound::Save(const std::string& fileName) {
 }
 
 bool GralmixSound::IsValidQuality(int channels, int samplesPerSecond, int bitsPerSample) {
-  return (channels == 1 || channels == 2) &&
-         (samplesPerSecond == 11025 || samplesPerSecond == 22050 || samplesPerSecond == 44100) &&
-         (bitsPerSample == 8 || bitsPerSample == 16);
+  return BuildQuality::IsValid(channels, samplesPerSecond, bitsPerSample);
 }
 
 bool GralmixSound::HasValidQuality() const {
@@ -337,23 +326,7 @@ std::error_code GralmixSound::Build() {
   }
 
   const auto n = static_cast<std::uint32_t>(image.size() - kWavHeaderSize);
-  const std::uint32_t blockAlign = (bitsPerSample / 8) * channels;
-  std::uint8_t* at = image.data();
-  at = PutTag(at, "RIFF");
-  at = PutLE(at, n + 38, 4);
-  at = PutTag(at, "WAVE");
-  at = PutTag(at, "fmt ");
-  at = PutLE(at, 18, 4);  // format chunk with a (zero) extension size field
-  at = PutLE(at, 1, 2);   // PCM
-  at = PutLE(at, channels, 2);
-  at = PutLE(at, samplesPerSecond, 4);
-  at = PutLE(at, bitsPerSample * samplesPerSecond / 8 * channels, 4);
-  at = PutLE(at, blockAlign, 2);
-  at = PutLE(at, bitsPerSample, 2);
-  at = PutLE(at, 0, 2);
-  at = PutTag(at, "data");
-  at = PutLE(at, n, 4);
-  assert(at == image.data() + kWavHeaderSize);
+  WavHeader::Write(image.data(), channels, samplesPerSecond, bitsPerSample, n);
   pcmOffset = kWavHeaderSize;
   pcmSize = static_cast<int>(n);
   return {};
@@ -361,7 +334,7 @@ std::error_code GralmixSound::Build() {
 
 FileResult GralmixSound::WriteWav(const std::string& fileName) const {
   if (!HasImage()) return FileResult::NotBuilt();
-  return AtomicFile::Write(fileName, image.data(), image.size());
+  return SoundFileWriter::Write(fileName, image.data(), image.size());
 }
 
 FileResult GralmixSound::ExportWav(const std::string& fileName) {

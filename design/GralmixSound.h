@@ -7,20 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "design/BuildQuality.h"
+#include "design/WavHeader.h"
 #include "engine/DesignLimits.h"
 #include "engine/PcmBytes.h"
 #include "files/FileResult.h"
 
 namespace gmxio {
-
-// Build quality enumerations: each enumerator's value is the number itself.
-enum GMXCHANNEL { GMXCHANNEL_MONO = 1, GMXCHANNEL_STEREO = 2 };
-enum GMXSAMPLESPERSEC {
-  GMXSAMPLESPERSEC_11025 = 11025,
-  GMXSAMPLESPERSEC_22050 = 22050,
-  GMXSAMPLESPERSEC_44100 = 44100
-};
-enum GMXSAMPLEBIT { GMXSAMPLEBIT_8 = 8, GMXSAMPLEBIT_16 = 16 };
 
 // Thrown by value when design bytes cannot be read.
 enum KSTREXCEPTION {
@@ -68,7 +61,7 @@ class GralmixSound {
   static constexpr int kSamplesPerSecond = noise::DesignLimits::kSampleCountRate;
   // 10 s, the longest the document writes (the engine itself renders up to 480000).
   static constexpr int kMaxSampleCount = noise::DesignLimits::kDocumentMaxSampleCount;
-  static constexpr int kWavHeaderSize = 46;
+  static constexpr int kWavHeaderSize = static_cast<int>(WavHeader::kSize);
   static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
 
   GralmixSound() = default;
@@ -99,6 +92,8 @@ class GralmixSound {
   // Same version, length, layer switches and layers (disabled ones too); quality and image are
   // not compared. Doubles compare exactly.
   static bool SameDesign(const GralmixSound& a, const GralmixSound& b);
+  // Same points (switched-off ones too), pan and oscillators: the layer part of SameDesign.
+  static bool SameLayer(const SoundLayer& a, const SoundLayer& b);
 
   // Serializes the design into out (cleared first). Clamps some of the document's values while
   // writing, so it changes the document.

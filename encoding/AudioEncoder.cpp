@@ -18,8 +18,6 @@ namespace encoding {
 namespace {
 
 constexpr int kAnyRate = Resampler::kMaxRate;
-// A rate a format takes instead of one it cannot (Opus's own, and MP3's highest).
-constexpr int kFallbackRate = 48000;
 
 struct FormatEntry {
   AudioFormat format;
@@ -35,7 +33,7 @@ struct FormatEntry {
 
 // FLAC's streamable subset, which libFLAC holds an encoder to, stores a rate above 65535 Hz only
 // as a multiple of 10 Hz; MP3 has the nine rates of MPEG-1, 2 and 2.5.
-const FormatEntry kFormats[] = {
+constexpr FormatEntry kFormats[] = {
     {AudioFormat::kWav, "wav", "WAV", ".wav", 0, {0}, kAnyRate, 1},
     {AudioFormat::kFlac, "flac", "FLAC", ".flac", SF_FORMAT_FLAC, {0}, 65535, 10},
     {AudioFormat::kVorbis,
@@ -63,6 +61,19 @@ const FormatEntry kFormats[] = {
      0,
      1},
 };
+
+// Whether every format with a list of its own rates lists rate.
+constexpr bool EveryListHas(int rate) {
+  for (const FormatEntry& e : kFormats) {
+    if (e.only[0] == 0) continue;
+    bool listed = false;
+    for (const int r : e.only) listed = listed || r == rate;
+    if (!listed) return false;
+  }
+  return true;
+}
+static_assert(EveryListHas(AudioEncoder::kFallbackRate),
+              "a sound written at the fallback rate must be taken by every format");
 
 const FormatEntry& Entry(AudioFormat format) {
   for (const FormatEntry& e : kFormats) {

@@ -15,6 +15,10 @@ enum class AudioFormat { kWav, kFlac, kVorbis, kOpus, kMp3 };
 // writes the finished file in one piece (or not at all).
 class AudioEncoder {
  public:
+  // The rate a sound is written at in a format that cannot take its own (Opus's own, and MP3's
+  // highest); every format with a list of rates takes it.
+  static constexpr int kFallbackRate = 48000;
+
   // "wav", "flac", "ogg" (Vorbis), "opus", "mp3", any case. False for another name.
   static bool FromName(const std::string& name, AudioFormat& format);
   // The format a file name asks for by its extension (".ogg" and ".oga" are Vorbis).
@@ -36,8 +40,8 @@ class AudioEncoder {
   static RateLimits Rates(AudioFormat format);
   // False when the format cannot store a sound at this rate.
   static bool TakesRate(AudioFormat format, int samplesPerSecond);
-  // The rate a sound at samplesPerSecond is written at: its own, or 48000 Hz for a format that
-  // cannot take it.
+  // The rate a sound at samplesPerSecond is written at: its own, or kFallbackRate for a format
+  // that cannot take it.
   static int RateFor(AudioFormat format, int samplesPerSecond);
   // The rates a format takes in words, e.g. "8000, 12000, 16000, 24000 or 48000 Hz" or
   // "8000 to 192000 Hz".

@@ -18,6 +18,12 @@ class LoudnessNormalizer {
   // How far under the ceiling the gain stops: more than the true-peak meter's error against the
   // ideal band-limited peak.
   static constexpr double kMeterMarginDb = 0.1;
+  // The targets a user may ask for: a loudness from kMinLoudnessLufs to kMaxLoudnessLufs, a
+  // sample peak from kMinPeakDbfs to kMaxPeakDbfs.
+  static constexpr double kMinLoudnessLufs = -70;
+  static constexpr double kMaxLoudnessLufs = 0;
+  static constexpr double kMinPeakDbfs = -96;
+  static constexpr double kMaxPeakDbfs = 0;
 
   // The target: a loudness in LUFS, a sample peak in dBFS, or none (the sound is left as built).
   void SetLoudnessTarget(double lufs);

@@ -1,15 +1,8 @@
 #include "encoding/OutputSound.h"
 
+#include "design/WavHeader.h"
+
 namespace encoding {
-
-namespace {
-
-std::uint8_t* Put(std::uint8_t* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) *at++ = static_cast<std::uint8_t>(value >> (8 * i));
-  return at;
-}
-
-}  // namespace
 
 void OutputSound::TakeFrom(gmxio::GralmixSound& sound) {
   image_.clear();
@@ -69,28 +62,9 @@ const std::int16_t* OutputSound::Samples16(std::vector<std::int16_t>& storage) c
   return storage.data();
 }
 
-// The document's layout: a format chunk of 18 bytes (with a zero extension size), then the data.
 void OutputSound::WriteHeader() {
-  const auto n = static_cast<std::uint32_t>(image_.size() - kHeaderSize);
-  const auto put = [](std::uint8_t* at, const char* tag) {
-    for (int i = 0; i < 4; ++i) *at++ = static_cast<std::uint8_t>(tag[i]);
-    return at;
-  };
-  std::uint8_t* at = image_.data();
-  at = put(at, "RIFF");
-  at = Put(at, n + 38, 4);
-  at = put(at, "WAVE");
-  at = put(at, "fmt ");
-  at = Put(at, 18, 4);
-  at = Put(at, 1, 2);  // PCM
-  at = Put(at, static_cast<std::uint32_t>(channels_), 2);
-  at = Put(at, static_cast<std::uint32_t>(rate_), 4);
-  at = Put(at, static_cast<std::uint32_t>(bits_ / 8 * channels_ * rate_), 4);
-  at = Put(at, static_cast<std::uint32_t>(bits_ / 8 * channels_), 2);
-  at = Put(at, static_cast<std::uint32_t>(bits_), 2);
-  at = Put(at, 0, 2);
-  at = put(at, "data");
-  Put(at, n, 4);
+  gmxio::WavHeader::Write(image_.data(), channels_, rate_, bits_,
+                          static_cast<std::uint32_t>(image_.size() - kHeaderSize));
 }
 
 }  // namespace encoding

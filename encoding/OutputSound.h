@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/GralmixSound.h"
+#include "design/WavHeader.h"
 #include "engine/PcmBytes.h"
 
 namespace encoding {
@@ -14,7 +15,7 @@ namespace encoding {
 // document's image byte for byte; a resampled or scaled sound keeps that header's layout.
 class OutputSound {
  public:
-  static constexpr std::size_t kHeaderSize = gmxio::GralmixSound::kWavHeaderSize;
+  static constexpr std::size_t kHeaderSize = gmxio::WavHeader::kSize;
 
   // Moves the document's built image in (the document is left without one) and back.
   void TakeFrom(gmxio::GralmixSound& sound);

@@ -6,6 +6,7 @@
 #include "encoding/Resampler.h"
 #include "encoding/SoundMeasures.h"
 #include "files/AtomicFile.h"
+#include "files/SoundFileWriter.h"
 
 namespace encoding {
 
@@ -62,17 +63,27 @@ bool SoundExport::WriteFile(const gmxio::GralmixSound& built, const std::string&
     reason = error.message();
     return false;
   }
-  OutputSound sound;
-  try {
-    sound.CopyFrom(built);
-  } catch (const std::bad_alloc&) {
-    reason = MemoryHeadroom::kReason;
-    return false;
+  gmxio::AtomicFile::Pending pending;
+  if (format == AudioFormat::kWav &&
+      (rate == 0 || rate == static_cast<int>(built.samplesPerSecond)) && !normalizer.Active()) {
+    // Nothing to change: the document's own image is the file.
+    error = gmxio::SoundFileWriter::Start(fileName, built.image.data(), built.image.size(),
+                                          gmxio::SoundFileWriter::Dash::kFileName, pending);
+  } else {
+    OutputSound sound;
+    try {
+      sound.CopyFrom(built);
+    } catch (const std::bad_alloc&) {
+      reason = MemoryHeadroom::kReason;
+      return false;
+    }
+    std::vector<std::uint8_t> encoded;
+    std::string note;
+    if (!Prepare(sound, encoded, note, reason, held)) return false;
+    error = gmxio::SoundFileWriter::Start(fileName, Data(sound, encoded), Size(sound, encoded),
+                                          gmxio::SoundFileWriter::Dash::kFileName, pending);
   }
-  std::vector<std::uint8_t> encoded;
-  std::string note;
-  if (!Prepare(sound, encoded, note, reason, held)) return false;
-  error = gmxio::AtomicFile::Start(fileName, Data(sound, encoded), Size(sound, encoded)).Finish();
+  if (error) error = pending.Finish();
   if (!error) {
     reason = error.message();
     return false;

@@ -14,13 +14,14 @@
 namespace encoding {
 
 // How a built sound leaves as a file: its format, the rate it is written at, the lossy formats'
-// quality and a loudness or peak target. The command line's render and the window's export both
-// go through it, so the same choices give the same bytes.
+// quality and a loudness or peak target. Every sound file the programs write goes through it
+// (the command line's render, File > Export and File > Export in Format), so the same choices
+// give the same bytes and every file is written the same way.
 class SoundExport {
  public:
   AudioFormat format = AudioFormat::kWav;
-  // The rate to write at, 8000 to 192000 Hz; 0 keeps the build's (Opus then takes 48000 Hz when
-  // the build's rate is not one of its own).
+  // The rate to write at, 8000 to 192000 Hz; 0 keeps the build's (Opus then takes
+  // AudioEncoder::kFallbackRate when the build's rate is not one of its own).
   int rate = 0;
   // 0..1 (1 best) for the lossy formats; below 0 the library's default.
   double vbrQuality = -1;

@@ -15,6 +15,8 @@ struct DesignLimits {
   static constexpr std::int32_t kEngineMaxSampleCount = 480000;
   static constexpr std::int32_t kDocumentMaxSampleCount = 441000;
   static constexpr double kDocumentMaxSeconds = 10.0;
+  // The decimals the editor's length field keeps of the seconds.
+  static constexpr int kLengthSecondsDecimals = 2;
 
   // Oscillators: hertz and percent, each from 0.
   static constexpr double kMaxFrequency = 44100.0;

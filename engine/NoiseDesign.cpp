@@ -9,11 +9,6 @@ namespace noise {
 
 namespace {
 
-const char* const kWaveTypeNames[kWaveTypeCount] = {
-    "None",   "Sine",   "Saw",    "Rectangle", "Random", "Saw2",  "Rectan2", "Triangle", "Random2",
-    "Rect_3", "Rect_4", "Rect_8", "Rect_16",   "Saw_3",  "Saw_4", "Saw_6",   "Saw_8",
-};
-
 constexpr std::uint32_t kKnownFlags = 0x04 | 0x08 | 0x10 | 0x20 | 0x40;
 
 // A scaled value (tenths) becomes a float with one decimal place.

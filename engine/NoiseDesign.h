@@ -32,7 +32,14 @@ enum WaveType : int {
 
 constexpr int kWaveTypeCount = 17;
 
-// The name shown to the user for a wave type (same in every language); nullptr outside 0..16.
+// The names shown to the user, in wave type order (the same in every language): the one table
+// the window's selectors and the command line's output take them from.
+inline constexpr const char* kWaveTypeNames[kWaveTypeCount] = {
+    "None",   "Sine",   "Saw",    "Rectangle", "Random", "Saw2",  "Rectan2", "Triangle", "Random2",
+    "Rect_3", "Rect_4", "Rect_8", "Rect_16",   "Saw_3",  "Saw_4", "Saw_6",   "Saw_8",
+};
+
+// The name shown to the user for a wave type; nullptr outside 0..16.
 const char* WaveTypeName(int type);
 
 // Result codes of the engine; 0 is success.

@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   copy.Read(written);
 
   doc.channels = (pick & 1) ? gmxio::GMXCHANNEL_STEREO : gmxio::GMXCHANNEL_MONO;
-  const gmxio::GMXSAMPLESPERSEC rates[3] = {
-      gmxio::GMXSAMPLESPERSEC_11025, gmxio::GMXSAMPLESPERSEC_22050, gmxio::GMXSAMPLESPERSEC_44100};
-  doc.samplesPerSecond = rates[((pick >> 1) & 3) % 3];
+  const auto& rates = gmxio::BuildQuality::kRates;
+  doc.samplesPerSecond = rates[((pick >> 1) & 3) % rates.size()];
   doc.bitsPerSample = (pick & 8) ? gmxio::GMXSAMPLEBIT_16 : gmxio::GMXSAMPLEBIT_8;
   doc.Build();
   if (code != noise::ResultOk) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "design/BuildQuality.h"
 #include "engine/DesignSource.h"
 #include "engine/NoiseBuilder.h"
 #include "engine/NoiseDesign.h"
@@ -63,8 +64,10 @@ DesignRenderer::Outcome RenderWith(const std::uint8_t* bytes, std::size_t size, 
 }  // namespace
 
 bool DesignRenderer::IsSupportedFormat(int channels, int rate, int bits) {
-  return (channels == 1 || channels == 2) && (rate == 11025 || rate == 22050 || rate == 44100) &&
-         (bits == 8 || bits == 16 || bits == kFloatBits);
+  using gmxio::BuildQuality;
+  return BuildQuality::Has(BuildQuality::kChannels, channels) &&
+         BuildQuality::Has(BuildQuality::kRates, rate) &&
+         (BuildQuality::Has(BuildQuality::kBits, bits) || bits == kFloatBits);
 }
 
 DesignRenderer::Outcome DesignRenderer::Size(const std::uint8_t* design, std::size_t designSize,

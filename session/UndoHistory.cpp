@@ -2,25 +2,6 @@
 
 namespace gmxio {
 
-namespace {
-
-bool SameOscillator(const SoundOscillator& a, const SoundOscillator& b) {
-  return a.type == b.type && a.reverse == b.reverse && a.frequency == b.frequency &&
-         a.volume == b.volume && a.offset == b.offset;
-}
-
-}  // namespace
-
-bool UndoHistory::SameLayer(const SoundLayer& a, const SoundLayer& b) {
-  for (int p = 0; p < SoundLayer::kPointCount; ++p) {
-    const SoundEnvelopePoint& x = a.points[p];
-    const SoundEnvelopePoint& y = b.points[p];
-    if (x.enabled != y.enabled || x.time != y.time || x.level != y.level) return false;
-  }
-  return a.pan == b.pan && SameOscillator(a.main, b.main) && SameOscillator(a.fm, b.fm) &&
-         SameOscillator(a.volume, b.volume);
-}
-
 void UndoHistory::Reset(const GralmixSound& current) {
   states_.clear();
   layerCount_ = 0;
@@ -42,23 +23,20 @@ bool UndoHistory::Record(const GralmixSound& design) {
     return false;
   }
   const State& now = states_[current_];
+  if (GralmixSound::SameDesign(Design(now), design)) return false;
   State next;
   next.version = design.version;
   next.sampleCount = design.sampleCount;
   next.layerEnabled = design.layerEnabled;
-  bool same = next.version == now.version && next.sampleCount == now.sampleCount &&
-              next.layerEnabled == now.layerEnabled;
   std::size_t added = 0;
   for (int l = 0; l < GralmixSound::kLayerCount; ++l) {
-    if (SameLayer(*now.layers[l], design.layers[l])) {
+    if (GralmixSound::SameLayer(*now.layers[l], design.layers[l])) {
       next.layers[l] = now.layers[l];
     } else {
       next.layers[l] = std::make_shared<const SoundLayer>(design.layers[l]);
       ++added;
-      same = false;
     }
   }
-  if (same) return false;
   // A new edit after undos: the redo steps go.
   while (states_.size() > current_ + 1) {
     for (int l = 0; l < GralmixSound::kLayerCount; ++l)

@@ -42,7 +42,6 @@ class UndoHistory {
     std::array<bool, GralmixSound::kLayerCount> layerEnabled{};
     std::array<std::shared_ptr<const SoundLayer>, GralmixSound::kLayerCount> layers;
   };
-  static bool SameLayer(const SoundLayer& a, const SoundLayer& b);
   GralmixSound Design(const State& state) const;
 
   std::deque<State> states_;

@@ -1,10 +1,80 @@
 #include "ui/TextTables.h"
 
+#include <cstddef>
+#include <utility>
+
+// The project's version, "1.2.3", from the build (ui/CMakeLists.txt).
+#ifndef KESTRUNE_VERSION
+#error "KESTRUNE_VERSION must come from the build"
+#endif
+#define KESTRUNE_WIDE_TEXT(text) L##text
+#define KESTRUNE_WIDE(text) KESTRUNE_WIDE_TEXT(text)
+
 namespace texts {
 
 namespace {
 int g_languageIndex = kEnglish;
+
+// A short wide text made when compiled, from an ASCII name or a number and a unit.
+struct ShortText {
+  static constexpr std::size_t kCapacity = 16;
+  wchar_t text[kCapacity] = {};
+  std::size_t length = 0;
+
+  constexpr void Add(wchar_t c) {
+    // Too long a text stops the compilation here (a constant expression cannot go past the end).
+    text[length] = c;
+    ++length;
+    text[length] = 0;
+  }
+  constexpr void Add(const char* ascii) {
+    while (*ascii != 0) Add(static_cast<wchar_t>(*ascii++));
+  }
+  constexpr void AddNumber(int value) {
+    if (value >= 10) AddNumber(value / 10);
+    Add(static_cast<wchar_t>(L'0' + value % 10));
+  }
+};
+
+template <typename T, std::size_t N, std::size_t... I>
+constexpr std::array<ShortText, N> NumberTexts(const std::array<T, N>& values, const char* unit,
+                                               std::index_sequence<I...>) {
+  std::array<ShortText, N> texts{};
+  ((texts[I].AddNumber(static_cast<int>(values[I])), texts[I].Add(unit)), ...);
+  return texts;
 }
+
+// "11025Hz" for each value.
+template <typename T, std::size_t N>
+constexpr std::array<ShortText, N> NumberTexts(const std::array<T, N>& values, const char* unit) {
+  return NumberTexts(values, unit, std::make_index_sequence<N>());
+}
+
+template <std::size_t N, std::size_t... I>
+constexpr std::array<ShortText, N> AsciiTexts(const char* const (&names)[N],
+                                              std::index_sequence<I...>) {
+  std::array<ShortText, N> texts{};
+  (texts[I].Add(names[I]), ...);
+  return texts;
+}
+
+template <std::size_t N, std::size_t... I>
+constexpr std::array<const wchar_t*, N> Pointers(const std::array<ShortText, N>& texts,
+                                                 std::index_sequence<I...>) {
+  return {texts[I].text...};
+}
+
+template <std::size_t N>
+constexpr std::array<const wchar_t*, N> Pointers(const std::array<ShortText, N>& texts) {
+  return Pointers(texts, std::make_index_sequence<N>());
+}
+
+constexpr auto kWaveTypeTexts =
+    AsciiTexts(noise::kWaveTypeNames, std::make_index_sequence<noise::kWaveTypeCount>());
+constexpr auto kBitDepthTexts = NumberTexts(gmxio::BuildQuality::kBits, "bit");
+constexpr auto kSampleRateTexts = NumberTexts(gmxio::BuildQuality::kRates, "Hz");
+
+}  // namespace
 
 int LanguageIndex() {
   return g_languageIndex;
@@ -123,13 +193,20 @@ const BilingualText kMessageFormatRates = {
 const BilingualText kRateListSeparator = {{L", ", L", "}};
 const BilingualText kRateListLast = {{L" or ", L", "}};
 
-const wchar_t* const kChannelNames[2][2] = {{L"Monoral", L"Stereo"}, {L"モノラル", L"ステレオ"}};
+// Translated, so written out: in the order of gmxio::BuildQuality::kChannels.
+static_assert(gmxio::BuildQuality::kChannels.size() == 2 &&
+                  gmxio::BuildQuality::kChannels[0] == gmxio::GMXCHANNEL_MONO &&
+                  gmxio::BuildQuality::kChannels[1] == gmxio::GMXCHANNEL_STEREO,
+              "the channel names follow the build quality's channel list");
+const wchar_t* const kChannelNames[2][gmxio::BuildQuality::kChannels.size()] = {
+    {L"Monoral", L"Stereo"}, {L"モノラル", L"ステレオ"}};
 
 // Version information dialog.
 const BilingualText kVersionTitle = {{L"Version Information", L"バージョン情報"}};
-const BilingualText kVersionText = {
-    {L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects",
-     L"Kestrune Ver.1.1.1\nAn editor for synthesized sound effects"}};
+// The same in both languages, with the project's version.
+#define KESTRUNE_VERSION_TEXT \
+  L"Kestrune Ver." KESTRUNE_WIDE(KESTRUNE_VERSION) L"\nAn editor for synthesized sound effects"
+const BilingualText kVersionText = {{KESTRUNE_VERSION_TEXT, KESTRUNE_VERSION_TEXT}};
 const BilingualText kVersionKitBefore = {
     {L"This software uses", L"このソフトウェアは波形の生成に"}};
 const BilingualText kVersionKitAfter = {{L"for waveform generation.", L"を使っています。"}};
@@ -159,12 +236,11 @@ const BilingualText kRandomCategories[kRandomCategoryCount] = {
     {{L"Powerup", L"パワーアップ"}}, {{L"Hit", L"ヒット"}},     {{L"Jump", L"ジャンプ"}},
     {{L"Blip", L"ブリップ"}}};
 
-const wchar_t* const kWaveTypeNames[kWaveTypeNameCount] = {
-    L"None",    L"Sine",     L"Saw",     L"Rectangle", L"Random", L"Saw2",
-    L"Rectan2", L"Triangle", L"Random2", L"Rect_3",    L"Rect_4", L"Rect_8",
-    L"Rect_16", L"Saw_3",    L"Saw_4",   L"Saw_6",     L"Saw_8"};
-const wchar_t* const kBitDepthNames[2] = {L"8bit", L"16bit"};
-const wchar_t* const kSampleRateNames[3] = {L"11025Hz", L"22050Hz", L"44100Hz"};
+constexpr std::array<const wchar_t*, kWaveTypeNameCount> kWaveTypeNames = Pointers(kWaveTypeTexts);
+constexpr std::array<const wchar_t*, gmxio::BuildQuality::kBits.size()> kBitDepthNames =
+    Pointers(kBitDepthTexts);
+constexpr std::array<const wchar_t*, gmxio::BuildQuality::kRates.size()> kSampleRateNames =
+    Pointers(kSampleRateTexts);
 
 const wchar_t* const kProgramTitle = L"Kestrune";
 const wchar_t* const kTitleSuffix = L" - Kestrune";

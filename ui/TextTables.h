@@ -5,6 +5,11 @@
 
 #include <wx/string.h>
 
+#include <array>
+
+#include "design/BuildQuality.h"
+#include "engine/NoiseDesign.h"
+
 namespace texts {
 
 enum Language : int { kEnglish = 0, kJapanese = 1 };
@@ -110,8 +115,8 @@ extern const BilingualText kMessageFormatRates;
 extern const BilingualText kRateListSeparator;
 extern const BilingualText kRateListLast;
 
-// Channel names, [language][0 mono / 1 stereo].
-extern const wchar_t* const kChannelNames[2][2];
+// Channel names, [language][entry of gmxio::BuildQuality::kChannels].
+extern const wchar_t* const kChannelNames[2][gmxio::BuildQuality::kChannels.size()];
 
 // Version information dialog.
 extern const BilingualText kVersionTitle;
@@ -142,10 +147,12 @@ constexpr int kRandomCategoryCount = 7;
 extern const BilingualText kRandomCategories[kRandomCategoryCount];
 
 // Lists shown unchanged in both languages.
-constexpr int kWaveTypeNameCount = 17;
-extern const wchar_t* const kWaveTypeNames[kWaveTypeNameCount];  // in wave type order
-extern const wchar_t* const kBitDepthNames[2];                   // 8, 16 bits
-extern const wchar_t* const kSampleRateNames[3];                 // 11025, 22050, 44100 Hz
+// The engine's wave type names, the build quality's bit depths ("8bit") and rates ("11025Hz"),
+// made from their tables when compiled.
+constexpr int kWaveTypeNameCount = noise::kWaveTypeCount;
+extern const std::array<const wchar_t*, kWaveTypeNameCount> kWaveTypeNames;
+extern const std::array<const wchar_t*, gmxio::BuildQuality::kBits.size()> kBitDepthNames;
+extern const std::array<const wchar_t*, gmxio::BuildQuality::kRates.size()> kSampleRateNames;
 // Export in Format's formats (WAV, FLAC, Ogg Vorbis, Opus, MP3) and their file dialog filters.
 constexpr int kExportFormatCount = 5;
 extern const wchar_t* const kExportFormatNames[kExportFormatCount];

@@ -5,7 +5,21 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "design/BuildQuality.h"
 #include "ui/TextTables.h"
+
+// The entries' names follow the build quality's lists.
+static_assert(gmxio::BuildQuality::kChannels.size() == 2 &&
+              gmxio::BuildQuality::kChannels[BuildQualityDialog::kMono] == gmxio::GMXCHANNEL_MONO &&
+              gmxio::BuildQuality::kChannels[BuildQualityDialog::kStereo] ==
+                  gmxio::GMXCHANNEL_STEREO);
+static_assert(gmxio::BuildQuality::kBits.size() == 2 &&
+              gmxio::BuildQuality::kBits[BuildQualityDialog::k8Bit] == gmxio::GMXSAMPLEBIT_8 &&
+              gmxio::BuildQuality::kBits[BuildQualityDialog::k16Bit] == gmxio::GMXSAMPLEBIT_16);
+static_assert(gmxio::BuildQuality::kRates.size() == 3 &&
+              gmxio::BuildQuality::kRates[BuildQualityDialog::k11025] == 11025 &&
+              gmxio::BuildQuality::kRates[BuildQualityDialog::k22050] == 22050 &&
+              gmxio::BuildQuality::kRates[BuildQualityDialog::k44100] == 44100);
 
 wxBEGIN_EVENT_TABLE(BuildQualityDialog, wxDialog)
   EVT_BUTTON(wxID_OK, BuildQualityDialog::OnOk)

@@ -10,7 +10,7 @@ class wxComboBox;
 
 class BuildQualityDialog : public wxDialog {
  public:
-  // Entry indices of the selectors.
+  // Entry indices of the selectors: the entries of gmxio::BuildQuality's lists.
   enum ChannelChoice { kMono = 0, kStereo = 1 };
   enum BitChoice { k8Bit = 0, k16Bit = 1 };
   enum RateChoice { k11025 = 0, k22050 = 1, k44100 = 2 };

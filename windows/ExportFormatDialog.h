@@ -18,8 +18,8 @@ class ExportFormatDialog : public wxDialog {
   static constexpr const auto& kRates = encoding::Resampler::kOfferedRates;
   static constexpr int kRateCount = static_cast<int>(kRates.size());
   // The loudness field's range and first value, in LUFS.
-  static constexpr double kMinLufs = -70;
-  static constexpr double kMaxLufs = 0;
+  static constexpr double kMinLufs = encoding::LoudnessNormalizer::kMinLoudnessLufs;
+  static constexpr double kMaxLufs = encoding::LoudnessNormalizer::kMaxLoudnessLufs;
   static constexpr double kDefaultLufs = -16;
 
   explicit ExportFormatDialog(wxWindow* parent);

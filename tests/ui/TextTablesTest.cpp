@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/BuildQuality.h"
 #include "engine/NoiseDesign.h"
 #include "ui/TextTables.h"
 
@@ -118,6 +119,24 @@ TEST(TextTables, ChoiceListsMatchTheEngineAndTheDialog) {
   EXPECT_EQ(wxString(texts::kSampleRateNames[0]), "11025Hz");
   EXPECT_EQ(wxString(texts::kVersionText.text[0]).BeforeFirst('\n'), "Kestrune Ver.1.1.1");
   EXPECT_EQ(wxString(texts::kVersionText.text[0]), wxString(texts::kVersionText.text[1]));
+}
+
+// The selectors' names are made from the build quality's lists and the version from the
+// project's: every entry, not only the first.
+TEST(TextTables, QualityNamesAndVersionFollowTheirSources) {
+  ASSERT_EQ(texts::kSampleRateNames.size(), gmxio::BuildQuality::kRates.size());
+  for (std::size_t i = 0; i < texts::kSampleRateNames.size(); ++i) {
+    EXPECT_EQ(wxString(texts::kSampleRateNames[i]),
+              wxString::Format("%dHz", static_cast<int>(gmxio::BuildQuality::kRates[i])));
+  }
+  ASSERT_EQ(texts::kBitDepthNames.size(), gmxio::BuildQuality::kBits.size());
+  for (std::size_t i = 0; i < texts::kBitDepthNames.size(); ++i) {
+    EXPECT_EQ(wxString(texts::kBitDepthNames[i]),
+              wxString::Format("%dbit", static_cast<int>(gmxio::BuildQuality::kBits[i])));
+  }
+  for (const auto& language : texts::kVersionText.text) {
+    EXPECT_EQ(wxString(language).BeforeFirst('\n'), "Kestrune Ver." KESTRUNE_PROJECT_VERSION);
+  }
 }
 
 }  // namespace
