@@ -33,6 +33,7 @@
 
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
+#include "bench/gui/ToolkitBenchMain.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "session/UndoHistory.h"
 #include "ui/ControlIds.h"
@@ -45,11 +46,6 @@ template <typename T>
 T* Control(wxWindow* frame, int id) {
   return dynamic_cast<T*>(frame->FindWindow(id));
 }
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 // A window showing the busy design, built, with Auto Build+Play as given.
 MainFrame* MakeFrame(bool autoBuild) {
@@ -173,16 +169,5 @@ BENCHMARK(BM_UndoStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
-    return 1;
-  }
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  wxTheApp->CallOnInit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return benchgui::RunToolkitBenchmarks(argc, argv);
 }

@@ -17,14 +17,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "bench/gui/ToolkitBenchMain.h"
 #include "windows/HistoryFrame.h"
 
 namespace {
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 // Resident memory of the process in kB.
 long ResidentKilobytes() {
@@ -81,16 +77,5 @@ BENCHMARK(BM_AddEntry)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "Cannot initialise the toolkit\n");
-    return 1;
-  }
-  wxTheApp->CallOnInit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return benchgui::RunToolkitBenchmarks(argc, argv);
 }

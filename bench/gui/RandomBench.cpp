@@ -25,6 +25,7 @@
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
+#include "bench/gui/ToolkitBenchMain.h"
 #include "generators/SeededRandom.h"
 #include "generators/SoundGenerator.h"
 #include "ui/ControlIds.h"
@@ -32,11 +33,6 @@
 #include "windows/RandomFrame.h"
 
 namespace {
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -145,21 +141,5 @@ BENCHMARK(BM_MutatePressVsBuildPlay)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
-    return 1;
-  }
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                        const wxString& msg) {
-    std::fprintf(stderr, "%s:%d: %s %s\n", file.utf8_str().data(), line, cond.utf8_str().data(),
-                 msg.utf8_str().data());
-  });
-  wxTheApp->CallOnInit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return benchgui::RunToolkitBenchmarks(argc, argv);
 }

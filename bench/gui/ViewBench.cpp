@@ -23,6 +23,7 @@
 
 #include "app/MainFrame.h"
 #include "bench/gui/BusyDesign.h"
+#include "bench/gui/ToolkitBenchMain.h"
 #include "controls/MiniSpinCtrlDouble.h"
 #include "controls/ResultMonitor.h"
 #include "controls/WaveformController.h"
@@ -36,11 +37,6 @@ template <typename T>
 T* Control(wxWindow* frame, int id) {
   return dynamic_cast<T*>(frame->FindWindow(id));
 }
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 // The busy design at the given length, built in stereo 16-bit at 44100 Hz.
 gmxio::GralmixSound BuiltResult(int milliseconds) {
@@ -143,22 +139,5 @@ BENCHMARK(BM_DragToRepaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "Cannot initialise the toolkit (no display?)\n");
-    return 1;
-  }
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  // A failed toolkit check is printed, never shown in a box that waits for a click.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                        const wxString& msg) {
-    std::fprintf(stderr, "%s:%d: %s %s\n", file.utf8_str().data(), line, cond.utf8_str().data(),
-                 msg.utf8_str().data());
-  });
-  wxTheApp->CallOnInit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return benchgui::RunToolkitBenchmarks(argc, argv);
 }
