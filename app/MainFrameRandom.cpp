@@ -76,7 +76,14 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
       target.pan = static_cast<int>(
           NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan);
   }
+  ShowGeneratedDesign(design);
+}
+
+void MainFrame::ShowGeneratedDesign(const gmxio::GralmixSound& design) {
   ShowDesign(design);
+  // The idle pass's work for the new design at once (undo step, title, Auto Build+Play, ...),
+  // so the sound is queued before the window repaints the fields and views.
+  IdlePass();
 }
 
 void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
@@ -86,7 +93,7 @@ void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
   gmxio::GralmixSound design;
   gmxio::SoundGenerator(starterRandom.NextBits())
       .Generate(static_cast<gmxio::SoundCategory>(category), design);
-  ShowDesign(design);
+  ShowGeneratedDesign(design);
 }
 
 void MainFrame::MutateDesign(wxCommandEvent&) {
@@ -94,7 +101,7 @@ void MainFrame::MutateDesign(wxCommandEvent&) {
   SyncDesign();
   gmxio::GralmixSound design = session.Fields();
   gmxio::DesignVariation(randomFrame->MutateAmount(), starterRandom.NextBits()).Apply(design);
-  ShowDesign(design);
+  ShowGeneratedDesign(design);
 }
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {

@@ -21,4 +21,9 @@ class MiniSpinCtrlDouble : public wxSpinCtrlDouble {
 
   // The text FitToRange measures.
   wxString RangeSampleText() const;
+
+  // Shows a value set from code, as SetValue does, but leaves the field alone when it already
+  // holds what setting the value would leave in it (the value limited and rounded): setting an
+  // unchanged value still costs the toolkit a redraw. Returns whether the field changed.
+  bool ShowValue(double value);
 };

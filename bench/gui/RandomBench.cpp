@@ -1,16 +1,18 @@
 // The random window's presses against Build+Play of the same design, on the real main window
 // shown on a (virtual) display with Auto Build+Play on:
 //   BM_CategoryPressVsBuildPlay - an Explosion press (the longest category), from the click to the
-//                                 play call: the handler shows the design, the window repaints
-//                                 what it invalidated, the idle pass builds and plays. Then, on
-//                                 the same design, a Build+Play that builds it: the idle pass
-//                                 builds and plays. Counter cpu_ratio: the press's process CPU
-//                                 time over the Build+Play's (goal: at most 1.5);
+//                                 play call: the handler shows the design and runs the idle pass,
+//                                 which builds and plays (were the play left to the idle pass,
+//                                 the repaint before it would count too). Then, on the same
+//                                 design, a Build+Play that builds it: the idle pass builds and
+//                                 plays. Counter cpu_ratio: the press's process CPU time to the
+//                                 play call over the Build+Play's (goal: at most 1.5);
 //   BM_MutatePressVsBuildPlay   - the same for Mutate of an Explosion design.
-// The counters press_ms and buildplay_ms are the CPU milliseconds of each per iteration; the
-// press splits into handler_ms (the design shown in the fields), paint_ms (the repaint before
-// the idle pass: changed fields and the shown views, which build their previews) and pass_ms (the
-// idle pass). cpu_ratio_to_rest counts both until the window is at rest (result view repainted).
+// The counters press_ms and buildplay_ms are the CPU milliseconds of each to the play call per
+// iteration. The press's work splits into handler_ms (the click's handler), paint_ms (the repaint
+// that follows: changed fields and the shown views, which build their previews) and pass_ms (the
+// idle pass after it). cpu_ratio_to_rest counts both until the window is at rest (result view
+// repainted).
 // Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_random_bench
 #include <benchmark/benchmark.h>
 
@@ -82,7 +84,7 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
   MainFrame* frame = MakeShownFrame();
   const int explosion =
       ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Explosion);
-  double handler = 0.0, paint = 0.0, pass = 0.0, pressRest = 0.0;
+  double handler = 0.0, paint = 0.0, pass = 0.0, toPlay = 0.0, pressRest = 0.0;
   double buildPlay = 0.0, buildPlayRest = 0.0;
   bool allBuilt = true;
   for (auto _ : state) {
@@ -98,6 +100,8 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
     const double clicked = ProcessCpuSeconds();
     Click(frame, mutate ? ctlid::kRandomMutate : explosion);
     const double handled = ProcessCpuSeconds();
+    // A build records a history entry just before the play call.
+    const bool playedInHandler = frame->HistoryWindow()->entries.size() == entries + 1;
     frame->Update();  // what the press invalidated repaints before the idle pass
     const double painted = ProcessCpuSeconds();
     frame->IdlePass();  // ends with the play call
@@ -106,6 +110,7 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
     handler += handled - clicked;
     paint += painted - handled;
     pass += played - painted;
+    toPlay += (playedInHandler ? handled : played) - clicked;
     pressRest += ProcessCpuSeconds() - played;
     allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
 
@@ -122,12 +127,12 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
   if (!allBuilt) state.SkipWithError("a press or a Build+Play was not built");
   const double press = handler + paint + pass;
   const double perIteration = 1000.0 / static_cast<double>(state.iterations());
-  state.counters["press_ms"] = press * perIteration;
+  state.counters["press_ms"] = toPlay * perIteration;
   state.counters["handler_ms"] = handler * perIteration;
   state.counters["paint_ms"] = paint * perIteration;
   state.counters["pass_ms"] = pass * perIteration;
   state.counters["buildplay_ms"] = buildPlay * perIteration;
-  state.counters["cpu_ratio"] = buildPlay > 0.0 ? press / buildPlay : 0.0;
+  state.counters["cpu_ratio"] = buildPlay > 0.0 ? toPlay / buildPlay : 0.0;
   state.counters["cpu_ratio_to_rest"] = (press + pressRest) / (buildPlay + buildPlayRest);
   frame->Destroy();
   Settle();
