@@ -185,8 +185,11 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   // document holds it (switched-off layers too), and brings the edited design and the previews
   // up to date at once. Random, a recall, Open and undo all show designs through it.
   void ShowDesign(const gmxio::GralmixSound& sound);
-  // A design of the random window's buttons: shown, then the idle pass run at once.
+  // A design of the random window's buttons: shown, with the idle pass run at once.
   void ShowGeneratedDesign(const gmxio::GralmixSound& design);
+  // Every field as ShowDesign(sound) would leave it, read as ReadAllFieldsFromControls reads it,
+  // without touching a control; false when a field's rounding is left to the toolkit.
+  bool FieldsAfterShowing(const gmxio::GralmixSound& sound, gmxio::GralmixSound& fields) const;
   bool AskSaveChanges();
   // The folder of the settings file, where the recovery files live too.
   wxString SettingsFolder() const;

@@ -103,6 +103,51 @@ void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
   SyncDesign();
 }
 
+bool MainFrame::FieldsAfterShowing(const gmxio::GralmixSound& sound,
+                                   gmxio::GralmixSound& fields) const {
+  // What ShowDesign leaves in each control, read as ReadAllFieldsFromControls reads it.
+  auto predict = [](const MiniSpinCtrlDouble* field, double value, double& out) {
+    const std::optional<double> after = field->ValueAfterSetting(value);
+    if (after) out = *after;
+    return after.has_value();
+  };
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const gmxio::SoundLayer& source = sound.layers[layer];
+    gmxio::SoundLayer& target = fields.layers[layer];
+    for (int j = 0; j < 3; ++j) {
+      const int k = ctlid::OscillatorSlot(layer, j);
+      const gmxio::SoundOscillator& from = source.Oscillator(j);
+      gmxio::SoundOscillator& to = target.Oscillator(j);
+      to.type = from.type >= 0 && from.type < texts::kWaveTypeNameCount
+                    ? from.type
+                    : SelectedWaveType(waveTypeSelectors[k]);
+      to.reverse = from.reverse;
+      if (!predict(volumeFields[k], from.volume, to.volume) ||
+          !predict(offsetFields[k], from.offset, to.offset) ||
+          !predict(frequencyFields[k], from.frequency, to.frequency))
+        return false;
+    }
+    for (int p = 0; p < 3; ++p) {
+      const int e = ctlid::PointSlot(layer, p);
+      target.points[p].level = envelopeLevelFields[e]->ValueAfterSetting(source.points[p].level);
+      if (!predict(envelopeTimeFields[e], source.points[p].time, target.points[p].time))
+        return false;
+    }
+    target.pan = panFields[layer]->ValueAfterSetting(source.pan);
+    fields.layerEnabled[layer] = sound.layerEnabled[layer];
+  }
+  double length = 0.0;
+  if (!predict(lengthField,
+               static_cast<std::uint32_t>(sound.sampleCount) / static_cast<double>(kCountRate),
+               length))
+    return false;
+  fields.sampleCount = SamplesFromLength(length);
+  fields.channels = session.BuildChannels();
+  fields.samplesPerSecond = session.BuildSamplesPerSecond();
+  fields.bitsPerSample = session.BuildBitsPerSample();
+  return true;
+}
+
 void MainFrame::ReadAllFieldsFromControls(gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     gmxio::SoundLayer& target = sound.layers[layer];

@@ -80,9 +80,19 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
 }
 
 void MainFrame::ShowGeneratedDesign(const gmxio::GralmixSound& design) {
-  ShowDesign(design);
   // The idle pass's work for the new design at once (undo step, title, Auto Build+Play, ...),
-  // so the sound is queued before the window repaints the fields and views.
+  // so the sound is queued before the window repaints the fields and views. When the fields
+  // hold what was last read and what they will hold is known, the session takes that first and
+  // the pass builds and plays before the controls are set: setting them is the slow part. Their
+  // reading afterwards then changes nothing.
+  gmxio::GralmixSound fields;
+  if (!fieldsEdited && FieldsAfterShowing(design, fields)) {
+    session.EditFields(fields);
+    IdlePass();
+    ShowDesign(design);
+    return;
+  }
+  ShowDesign(design);
   IdlePass();
 }
 

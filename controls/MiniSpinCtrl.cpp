@@ -27,7 +27,11 @@ void MiniSpinCtrl::FitToRange() {
 
 bool MiniSpinCtrl::ShowValue(int value) {
   const int held = GetValue();
-  if (std::min(std::max(value, GetMin()), GetMax()) == held) return false;
+  if (ValueAfterSetting(value) == held) return false;
   SetValue(value);
   return GetValue() != held;
+}
+
+int MiniSpinCtrl::ValueAfterSetting(int value) const {
+  return std::min(std::max(value, GetMin()), GetMax());
 }

@@ -24,4 +24,7 @@ class MiniSpinCtrl : public wxSpinCtrl {
   // holds the value limited to the range: setting an unchanged value still costs the toolkit a
   // redraw. Returns whether the field changed.
   bool ShowValue(int value);
+
+  // What the field would hold after SetValue(value): the value limited to the range.
+  int ValueAfterSetting(int value) const;
 };

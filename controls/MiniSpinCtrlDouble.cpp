@@ -28,14 +28,18 @@ void MiniSpinCtrlDouble::FitToRange() {
 bool MiniSpinCtrlDouble::ShowValue(double value) {
   const double held = GetValue();
   if (value == held) return false;
-  // What the field would hold: the value limited to the range, then rounded to the decimals.
-  // A value halfway between two steps is left to the toolkit's own rounding.
+  const std::optional<double> after = ValueAfterSetting(value);
+  if (after && *after == held) return false;
+  SetValue(value);
+  return GetValue() != held;
+}
+
+std::optional<double> MiniSpinCtrlDouble::ValueAfterSetting(double value) const {
+  if (std::isnan(value)) return std::nullopt;
   const double limited = std::min(std::max(value, GetMin()), GetMax());
   const double scale = std::pow(10.0, static_cast<double>(GetDigits()));
   const double steps = limited * scale;
   const double fraction = steps - std::floor(steps);
-  if (std::isfinite(steps) && std::abs(fraction - 0.5) > 1e-6 && std::round(steps) / scale == held)
-    return false;
-  SetValue(value);
-  return GetValue() != held;
+  if (!std::isfinite(steps) || std::abs(fraction - 0.5) <= 1e-6) return std::nullopt;
+  return std::round(steps) / scale;
 }
