@@ -183,6 +183,11 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   // document holds it (switched-off layers too), and brings the edited design and the previews
   // up to date at once. Random, a recall, Open and undo all show designs through it.
   void ShowDesign(const gmxio::GralmixSound& sound);
+  // A design of the random window's buttons: shown, with the idle pass run at once.
+  void ShowGeneratedDesign(const gmxio::GralmixSound& design);
+  // Every field as ShowDesign(sound) would leave it, read as ReadAllFieldsFromControls reads it,
+  // without touching a control; false when a field's rounding is left to the toolkit.
+  bool FieldsAfterShowing(const gmxio::GralmixSound& sound, gmxio::GralmixSound& fields) const;
   bool AskSaveChanges();
   // The folder of the settings file, where the recovery files live too.
   wxString SettingsFolder() const;
@@ -206,7 +211,9 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
                                          encoding::AudioFormat format);
   void CopyLayerFromControls(int layer, gmxio::GralmixSound& sound);
   void PasteLayerToControls(const gmxio::GralmixSound& sound, int layer);
-  void UpdateEnvelopeView(int layer);
+  // Layer L's envelope view takes the envelope in its fields and repaints: always, or with
+  // repaint false only when its envelope changed.
+  void UpdateEnvelopeView(int layer, bool repaint = true);
   void UpdateTitle();
   // Takes the check mark off Edit > History / Edit > Random when the window is hidden.
   void UpdateWindowMenuChecks();
@@ -304,16 +311,18 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
   bool showRandomWithFrame = false;
   bool showHistoryWithFrame = false;
 
-  // Shows an envelope in layer L's envelope fields.
-  void SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
-  void SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
+  // Shows an envelope in layer L's envelope fields, setting only the fields whose value differs;
+  // returns whether any changed.
+  bool SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
+  bool SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
   // Read oscillator k's controls, layer L's envelope fields, and the length field with the
   // frame's build quality into a document.
   void ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const;
   void ReadEnvelope(int layer, gmxio::SoundLayer& target) const;
   void ReadLengthAndQuality(gmxio::GralmixSound& sound) const;
-  // Shows one oscillator of a document in oscillator k's controls.
-  void ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
+  // Shows one oscillator of a document in oscillator k's controls, setting only the controls
+  // whose value differs; returns whether any changed.
+  bool ShowOscillator(int k, const gmxio::SoundOscillator& oscillator);
   // Tab L shows the speaker on or off.
   void SetTabImage(int layer, bool on);
 

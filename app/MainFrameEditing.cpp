@@ -40,33 +40,45 @@ using namespace mainframe_detail;
 // Editing logic: controls to documents and back, the idle pass, view messages. What the design
 // is and what follows from it is the session's; the window shows it and reports the edits.
 
-void MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
+bool MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
+  bool changed = false;
   for (int p = 0; p < 3; ++p) {
-    envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(levels[p]);
-    envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(times[p]);
+    changed |= envelopeLevelFields[ctlid::PointSlot(layer, p)]->ShowValue(levels[p]);
+    changed |= envelopeTimeFields[ctlid::PointSlot(layer, p)]->ShowValue(times[p]);
   }
-  MarkFieldsEdited();
+  if (changed) MarkFieldsEdited();
+  return changed;
 }
 
-void MainFrame::SetEnvelopeFields(int layer, const gmxio::SoundLayer& source) {
+bool MainFrame::SetEnvelopeFields(int layer, const gmxio::SoundLayer& source) {
   int levels[3];
   double times[3];
   for (int p = 0; p < 3; ++p) {
     levels[p] = source.points[p].level;
     times[p] = source.points[p].time;
   }
-  SetEnvelopeFields(layer, levels, times);
+  return SetEnvelopeFields(layer, levels, times);
 }
 
-void MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) {
+bool MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) {
+  // Only what differs is set: setting a control to the value it holds still costs the toolkit
+  // work and a redraw.
+  bool changed = false;
   // Setting the text of a read-only selector selects that choice; it sends no event.
-  if (oscillator.type >= 0 && oscillator.type < texts::kWaveTypeNameCount)
+  if (oscillator.type >= 0 && oscillator.type < texts::kWaveTypeNameCount &&
+      waveTypeSelectors[k]->GetSelection() != oscillator.type) {
     waveTypeSelectors[k]->SetValue(texts::kWaveTypeNames[oscillator.type]);
-  reverseChecks[k]->SetValue(oscillator.reverse);
-  volumeFields[k]->SetValue(oscillator.volume);
-  offsetFields[k]->SetValue(oscillator.offset);
-  frequencyFields[k]->SetValue(oscillator.frequency);
-  MarkFieldsEdited();
+    changed = true;
+  }
+  if (reverseChecks[k]->GetValue() != oscillator.reverse) {
+    reverseChecks[k]->SetValue(oscillator.reverse);
+    changed = true;
+  }
+  changed |= volumeFields[k]->ShowValue(oscillator.volume);
+  changed |= offsetFields[k]->ShowValue(oscillator.offset);
+  changed |= frequencyFields[k]->ShowValue(oscillator.frequency);
+  if (changed) MarkFieldsEdited();
+  return changed;
 }
 
 void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
@@ -75,16 +87,66 @@ void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
     for (int j = 0; j < 3; ++j)
       ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
     SetEnvelopeFields(layer, source);
-    UpdateEnvelopeView(layer);
-    panFields[layer]->SetValue(source.pan);
-    layerEnableChecks[layer]->SetValue(sound.layerEnabled[layer]);
-    SetTabImage(layer, layerEnableChecks[layer]->GetValue());
+    UpdateEnvelopeView(layer, false);
+    if (panFields[layer]->ShowValue(source.pan)) MarkFieldsEdited();
+    if (layerEnableChecks[layer]->GetValue() != sound.layerEnabled[layer]) {
+      layerEnableChecks[layer]->SetValue(sound.layerEnabled[layer]);
+      MarkFieldsEdited();
+    }
+    const bool enabled = layerEnableChecks[layer]->GetValue();
+    if (notebook->GetPageImage(layer) != (enabled ? kSpeakerOn : kSpeakerOff))
+      SetTabImage(layer, enabled);
   }
   // The count read as unsigned, so a negative count shows as a long sound that the field limits.
-  lengthField->SetValue(static_cast<std::uint32_t>(sound.sampleCount) /
-                        static_cast<double>(kCountRate));
-  MarkFieldsEdited();
+  if (lengthField->ShowValue(static_cast<std::uint32_t>(sound.sampleCount) /
+                             static_cast<double>(kCountRate)))
+    MarkFieldsEdited();
   SyncDesign();
+}
+
+bool MainFrame::FieldsAfterShowing(const gmxio::GralmixSound& sound,
+                                   gmxio::GralmixSound& fields) const {
+  // What ShowDesign leaves in each control, read as ReadAllFieldsFromControls reads it.
+  auto predict = [](const MiniSpinCtrlDouble* field, double value, double& out) {
+    const std::optional<double> after = field->ValueAfterSetting(value);
+    if (after) out = *after;
+    return after.has_value();
+  };
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const gmxio::SoundLayer& source = sound.layers[layer];
+    gmxio::SoundLayer& target = fields.layers[layer];
+    for (int j = 0; j < 3; ++j) {
+      const int k = ctlid::OscillatorSlot(layer, j);
+      const gmxio::SoundOscillator& from = source.Oscillator(j);
+      gmxio::SoundOscillator& to = target.Oscillator(j);
+      to.type = from.type >= 0 && from.type < texts::kWaveTypeNameCount
+                    ? from.type
+                    : SelectedWaveType(waveTypeSelectors[k]);
+      to.reverse = from.reverse;
+      if (!predict(volumeFields[k], from.volume, to.volume) ||
+          !predict(offsetFields[k], from.offset, to.offset) ||
+          !predict(frequencyFields[k], from.frequency, to.frequency))
+        return false;
+    }
+    for (int p = 0; p < 3; ++p) {
+      const int e = ctlid::PointSlot(layer, p);
+      target.points[p].level = envelopeLevelFields[e]->ValueAfterSetting(source.points[p].level);
+      if (!predict(envelopeTimeFields[e], source.points[p].time, target.points[p].time))
+        return false;
+    }
+    target.pan = panFields[layer]->ValueAfterSetting(source.pan);
+    fields.layerEnabled[layer] = sound.layerEnabled[layer];
+  }
+  double length = 0.0;
+  if (!predict(lengthField,
+               static_cast<std::uint32_t>(sound.sampleCount) / static_cast<double>(kCountRate),
+               length))
+    return false;
+  fields.sampleCount = SamplesFromLength(length);
+  fields.channels = session.BuildChannels();
+  fields.samplesPerSecond = session.BuildSamplesPerSecond();
+  fields.bitsPerSample = session.BuildBitsPerSample();
+  return true;
 }
 
 void MainFrame::ReadAllFieldsFromControls(gmxio::GralmixSound& sound) {
@@ -165,21 +227,20 @@ void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer
   const gmxio::SoundLayer& source = sound.layers[0];
   for (int j = 0; j < 3; ++j) ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
   SetEnvelopeFields(layer, source);
-  UpdateEnvelopeView(layer);
-  panFields[layer]->SetValue(source.pan);
-  MarkFieldsEdited();
+  UpdateEnvelopeView(layer, false);
+  if (panFields[layer]->ShowValue(source.pan)) MarkFieldsEdited();
   // The Layer Enable box and the tab stay as they are: a pasted switched-off layer stays off.
 }
 
-void MainFrame::UpdateEnvelopeView(int layer) {
+void MainFrame::UpdateEnvelopeView(int layer, bool repaint) {
   std::vector<int> levels(3);
   std::vector<double> times(3);
   for (int p = 0; p < 3; ++p) {
     levels[p] = envelopeLevelFields[ctlid::PointSlot(layer, p)]->GetValue();
     times[p] = envelopeTimeFields[ctlid::PointSlot(layer, p)]->GetValue();
   }
-  envelopeViews[layer]->SetEnvelope(levels, times);
-  envelopeViews[layer]->Refresh(false);
+  if (envelopeViews[layer]->SetEnvelope(levels, times) || repaint)
+    envelopeViews[layer]->Refresh(false);
 }
 
 void MainFrame::SyncDesign() {

@@ -76,7 +76,24 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
       target.pan = static_cast<int>(
           NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan);
   }
+  ShowGeneratedDesign(design);
+}
+
+void MainFrame::ShowGeneratedDesign(const gmxio::GralmixSound& design) {
+  // The idle pass's work for the new design at once (undo step, title, Auto Build+Play, ...),
+  // so the sound is queued before the window repaints the fields and views. When the fields
+  // hold what was last read and what they will hold is known, the session takes that first and
+  // the pass builds and plays before the controls are set: setting them is the slow part. Their
+  // reading afterwards then changes nothing.
+  gmxio::GralmixSound fields;
+  if (!fieldsEdited && FieldsAfterShowing(design, fields)) {
+    session.EditFields(fields);
+    IdlePass();
+    ShowDesign(design);
+    return;
+  }
   ShowDesign(design);
+  IdlePass();
 }
 
 void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
@@ -86,7 +103,7 @@ void MainFrame::GenerateCategoryDesign(wxCommandEvent& event) {
   gmxio::GralmixSound design;
   gmxio::SoundGenerator(starterRandom.NextBits())
       .Generate(static_cast<gmxio::SoundCategory>(category), design);
-  ShowDesign(design);
+  ShowGeneratedDesign(design);
 }
 
 void MainFrame::MutateDesign(wxCommandEvent&) {
@@ -94,7 +111,7 @@ void MainFrame::MutateDesign(wxCommandEvent&) {
   SyncDesign();
   gmxio::GralmixSound design = session.Fields();
   gmxio::DesignVariation(randomFrame->MutateAmount(), starterRandom.NextBits()).Apply(design);
-  ShowDesign(design);
+  ShowGeneratedDesign(design);
 }
 
 void MainFrame::OnVersionInformation(wxCommandEvent&) {

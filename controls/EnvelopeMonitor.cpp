@@ -23,13 +23,18 @@ EnvelopeMonitor::EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString
 
 EnvelopeMonitor::~EnvelopeMonitor() = default;
 
-void EnvelopeMonitor::SetEnvelope(const std::vector<int>& newLevels,
+bool EnvelopeMonitor::SetEnvelope(const std::vector<int>& newLevels,
                                   const std::vector<double>& newTimes) {
-  if (newLevels.size() != kPointCount || newTimes.size() != kPointCount) return;
+  if (newLevels.size() != kPointCount || newTimes.size() != kPointCount) return false;
+  bool changed = false;
   for (int i = 0; i < kPointCount; ++i) {
-    levels[i] = std::clamp(newLevels[i], 0, 100);
-    times[i] = std::clamp(newTimes[i], 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
+    const int level = std::clamp(newLevels[i], 0, 100);
+    const double time = std::clamp(newTimes[i], 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
+    changed = changed || level != levels[i] || time != times[i];
+    levels[i] = level;
+    times[i] = time;
   }
+  return changed;
 }
 
 std::int64_t EnvelopeMonitor::PointFrame(int i, int rate) const {

@@ -24,8 +24,9 @@ class EnvelopeMonitor : public WaveformMonitor {
   ~EnvelopeMonitor() override;
 
   // Given exactly three of each, stores the levels limited to 0..100 and the
-  // times to 0.0..10.0 s; anything else changes nothing. Does not repaint.
-  void SetEnvelope(const std::vector<int>& newLevels, const std::vector<double>& newTimes);
+  // times to 0.0..10.0 s; anything else changes nothing. Does not repaint. Returns whether the
+  // envelope changed.
+  bool SetEnvelope(const std::vector<int>& newLevels, const std::vector<double>& newTimes);
 
   // The sample frame at which point i sits at `rate` frames per second: the
   // running sum of the points' whole-millisecond times.

@@ -1,5 +1,6 @@
 #include "controls/MiniSpinCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/FitSpinToText.h"
@@ -22,4 +23,15 @@ wxString MiniSpinCtrl::RangeSampleText() const {
 
 void MiniSpinCtrl::FitToRange() {
   FitSpinToText(this, RangeSampleText());
+}
+
+bool MiniSpinCtrl::ShowValue(int value) {
+  const int held = GetValue();
+  if (ValueAfterSetting(value) == held) return false;
+  SetValue(value);
+  return GetValue() != held;
+}
+
+int MiniSpinCtrl::ValueAfterSetting(int value) const {
+  return std::min(std::max(value, GetMin()), GetMax());
 }

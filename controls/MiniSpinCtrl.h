@@ -19,4 +19,12 @@ class MiniSpinCtrl : public wxSpinCtrl {
 
   // The text FitToRange measures, e.g. "999" for a maximum of 100.
   wxString RangeSampleText() const;
+
+  // Shows a value set from code, as SetValue does, but leaves the field alone when it already
+  // holds the value limited to the range: setting an unchanged value still costs the toolkit a
+  // redraw. Returns whether the field changed.
+  bool ShowValue(int value);
+
+  // What the field would hold after SetValue(value): the value limited to the range.
+  int ValueAfterSetting(int value) const;
 };

@@ -1,5 +1,6 @@
 #include "controls/MiniSpinCtrlDouble.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/FitSpinToText.h"
@@ -22,4 +23,23 @@ wxString MiniSpinCtrlDouble::RangeSampleText() const {
 
 void MiniSpinCtrlDouble::FitToRange() {
   FitSpinToText(this, RangeSampleText());
+}
+
+bool MiniSpinCtrlDouble::ShowValue(double value) {
+  const double held = GetValue();
+  if (value == held) return false;
+  const std::optional<double> after = ValueAfterSetting(value);
+  if (after && *after == held) return false;
+  SetValue(value);
+  return GetValue() != held;
+}
+
+std::optional<double> MiniSpinCtrlDouble::ValueAfterSetting(double value) const {
+  if (std::isnan(value)) return std::nullopt;
+  const double limited = std::min(std::max(value, GetMin()), GetMax());
+  const double scale = std::pow(10.0, static_cast<double>(GetDigits()));
+  const double steps = limited * scale;
+  const double fraction = steps - std::floor(steps);
+  if (!std::isfinite(steps) || std::abs(fraction - 0.5) <= 1e-6) return std::nullopt;
+  return std::round(steps) / scale;
 }

@@ -4,6 +4,8 @@
 // Its value is the number it shows: the base rounds a value set from code to
 // the digits and clamps it to the range, without sending a change event.
 
+#include <optional>
+
 #include <wx/spinctrl.h>
 
 class MiniSpinCtrlDouble : public wxSpinCtrlDouble {
@@ -21,4 +23,14 @@ class MiniSpinCtrlDouble : public wxSpinCtrlDouble {
 
   // The text FitToRange measures.
   wxString RangeSampleText() const;
+
+  // Shows a value set from code, as SetValue does, but leaves the field alone when it already
+  // holds what setting the value would leave in it (the value limited and rounded): setting an
+  // unchanged value still costs the toolkit a redraw. Returns whether the field changed.
+  bool ShowValue(double value);
+
+  // What the field would hold after SetValue(value): the value limited to the range, then
+  // rounded to the decimals. None for a value halfway between two steps (or not a number),
+  // which is left to the toolkit's own rounding.
+  std::optional<double> ValueAfterSetting(double value) const;
 };

@@ -1,17 +1,20 @@
 // The random window's presses against Build+Play of the same design, on the real main window
 // shown on a (virtual) display with Auto Build+Play on:
 //   BM_CategoryPressVsBuildPlay - an Explosion press (the longest category), from the click to the
-//                                 play call: the handler shows the design, the window repaints
-//                                 what it invalidated, the idle pass builds and plays. Then, on
-//                                 the same design, a Build+Play that builds it: the idle pass
-//                                 builds and plays. Counter cpu_ratio: the press's process CPU
-//                                 time over the Build+Play's (goal: at most 1.5);
+//                                 play call (the sound handed to the audio device): the handler
+//                                 builds and plays the design and shows it (were the play left
+//                                 to the idle pass, the repaint before it would count too).
+//                                 Then, on the same design, a Build+Play that builds it: the idle
+//                                 pass builds and plays. Counter cpu_ratio: the press's process
+//                                 CPU time to its play call over the Build+Play's to its own
+//                                 (goal: at most 1.5);
 //   BM_MutatePressVsBuildPlay   - the same for Mutate of an Explosion design.
-// The counters press_ms and buildplay_ms are the CPU milliseconds of each per iteration; the
-// press splits into handler_ms (the design shown in the fields), paint_ms (the repaint before
-// the idle pass: changed fields and the shown views, which build their previews) and pass_ms (the
-// idle pass). cpu_ratio_to_rest counts both until the window is at rest (result view repainted).
-// Run: SDL_AUDIODRIVER=dummy xvfb-run -a build/bench/gui/kestrune_random_bench
+// The counters press_ms and buildplay_ms are the CPU milliseconds of each to its play call per
+// iteration. The press's whole work splits into handler_ms (the click's handler), paint_ms (the
+// repaint that follows: changed fields and the shown views, which build their previews) and
+// pass_ms (the idle pass after it). cpu_ratio_to_rest counts both until the window is at rest
+// (result view repainted). Run: SDL_AUDIODRIVER=dummy xvfb-run -a
+// build/bench/gui/kestrune_random_bench
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -28,6 +31,9 @@
 #include "bench/gui/ToolkitBenchMain.h"
 #include "generators/SeededRandom.h"
 #include "generators/SoundGenerator.h"
+#include "playback/AudioDevice.h"
+#include "playback/AudioPluginLoader.h"
+#include "playback/SoundPlayer.h"
 #include "ui/ControlIds.h"
 #include "windows/HistoryFrame.h"
 #include "windows/RandomFrame.h"
@@ -46,6 +52,33 @@ void Settle() {
     wxYield();
   }
 }
+
+// The process CPU time of the last play call: the sound handed to the device.
+double lastPlayCall = 0.0;
+
+// The audio plug-in's device, noting when a sound is handed to it.
+class NotedDevice : public gmxio::AudioDevice {
+ public:
+  explicit NotedDevice(std::unique_ptr<gmxio::AudioDevice> device) : device_(std::move(device)) {}
+  bool Open(const gmxio::PcmFormat& format) override { return device_->Open(format); }
+  bool Prepare(const std::uint8_t* data, std::size_t length) override {
+    return device_->Prepare(data, length);
+  }
+  bool Write() override {
+    const bool written = device_->Write();
+    lastPlayCall = ProcessCpuSeconds();
+    return written;
+  }
+  void Reset() override { device_->Reset(); }
+  void Close() override { device_->Close(); }
+  bool IsPlaying() const override { return device_->IsPlaying(); }
+  bool WaitUntilPlayed(std::chrono::milliseconds limit) override {
+    return device_->WaitUntilPlayed(limit);
+  }
+
+ private:
+  std::unique_ptr<gmxio::AudioDevice> device_;
+};
 
 // A click on one of the random window's buttons, as the toolkit delivers it.
 void Click(MainFrame* frame, int id) {
@@ -77,7 +110,7 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
   MainFrame* frame = MakeShownFrame();
   const int explosion =
       ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Explosion);
-  double handler = 0.0, paint = 0.0, pass = 0.0, pressRest = 0.0;
+  double handler = 0.0, paint = 0.0, pass = 0.0, toPlay = 0.0, pressRest = 0.0;
   double buildPlay = 0.0, buildPlayRest = 0.0;
   bool allBuilt = true;
   for (auto _ : state) {
@@ -90,39 +123,45 @@ void PressAgainstBuildPlay(benchmark::State& state, bool mutate) {
       state.ResumeTiming();
     }
     std::size_t entries = frame->HistoryWindow()->entries.size();
+    lastPlayCall = 0.0;
     const double clicked = ProcessCpuSeconds();
     Click(frame, mutate ? ctlid::kRandomMutate : explosion);
     const double handled = ProcessCpuSeconds();
+    const double playedInHandler = lastPlayCall;
     frame->Update();  // what the press invalidated repaints before the idle pass
     const double painted = ProcessCpuSeconds();
-    frame->IdlePass();  // ends with the play call
+    frame->IdlePass();  // plays, when the press left that to the idle pass
     const double played = ProcessCpuSeconds();
     frame->Update();
     handler += handled - clicked;
     paint += painted - handled;
     pass += played - painted;
+    toPlay += (playedInHandler > 0.0 ? playedInHandler : lastPlayCall) - clicked;
     pressRest += ProcessCpuSeconds() - played;
-    allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
+    allBuilt =
+        allBuilt && frame->HistoryWindow()->entries.size() == entries + 1 && lastPlayCall > 0.0;
 
     entries = frame->HistoryWindow()->entries.size();
+    lastPlayCall = 0.0;
     const double pressed = ProcessCpuSeconds();
     frame->RequestActions(MainFrame::Play | MainFrame::ForceBuild);
     frame->IdlePass();
     const double buildPlayed = ProcessCpuSeconds();
     frame->Update();
-    buildPlay += buildPlayed - pressed;
+    buildPlay += lastPlayCall - pressed;
     buildPlayRest += ProcessCpuSeconds() - buildPlayed;
-    allBuilt = allBuilt && frame->HistoryWindow()->entries.size() == entries + 1;
+    allBuilt =
+        allBuilt && frame->HistoryWindow()->entries.size() == entries + 1 && lastPlayCall > 0.0;
   }
   if (!allBuilt) state.SkipWithError("a press or a Build+Play was not built");
   const double press = handler + paint + pass;
   const double perIteration = 1000.0 / static_cast<double>(state.iterations());
-  state.counters["press_ms"] = press * perIteration;
+  state.counters["press_ms"] = toPlay * perIteration;
   state.counters["handler_ms"] = handler * perIteration;
   state.counters["paint_ms"] = paint * perIteration;
   state.counters["pass_ms"] = pass * perIteration;
   state.counters["buildplay_ms"] = buildPlay * perIteration;
-  state.counters["cpu_ratio"] = buildPlay > 0.0 ? press / buildPlay : 0.0;
+  state.counters["cpu_ratio"] = buildPlay > 0.0 ? toPlay / buildPlay : 0.0;
   state.counters["cpu_ratio_to_rest"] = (press + pressRest) / (buildPlay + buildPlayRest);
   frame->Destroy();
   Settle();
@@ -141,5 +180,11 @@ BENCHMARK(BM_MutatePressVsBuildPlay)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  gmxio::SoundPlayer::SetAudioDeviceFactory([]() -> std::unique_ptr<gmxio::AudioDevice> {
+    std::string failure;
+    std::unique_ptr<gmxio::AudioDevice> device = gmxio::AudioPluginLoader::MakeDevice(failure);
+    if (!device) return nullptr;
+    return std::make_unique<NotedDevice>(std::move(device));
+  });
   return benchgui::RunToolkitBenchmarks(argc, argv);
 }

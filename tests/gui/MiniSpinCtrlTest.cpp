@@ -3,6 +3,7 @@
 // on: a value set from code sends no change event, and a floating field's
 // value is the number it shows (rounded to its decimals, clamped to its range).
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/frame.h>
@@ -143,6 +144,52 @@ TEST_F(MiniSpinTest, IntegerValueIsClampedAndSetsSilently) {
     guitest::ProcessPendingEvents();
     EXPECT_EQ(pan->GetValue(), c[1]) << c[0];
   }
+  EXPECT_EQ(changeEvents, 0);
+}
+
+// ShowValue ends where SetValue would, and reports a change only when the field's value moved:
+// a value that limits or rounds to the one held counts as unchanged.
+TEST_F(MiniSpinTest, ShowValueEndsAsSetValueAndReportsWhetherTheFieldMoved) {
+  CountChangeEvents();
+  struct Case {
+    double maximum;
+    unsigned decimals;
+    double held;
+    double shown;
+    bool changes;
+  };
+  const Case cases[] = {
+      {44100.0, 1, 466.2, 466.2, false},      // the very value
+      {44100.0, 1, 466.2, 466.16376, false},  // rounds to the value held
+      {44100.0, 1, 466.2, 466.26, true},      // rounds to the next step
+      {44100.0, 1, 44100.0, 88200.0, false},  // limited to the maximum held
+      {200.0, 1, 0.0, -3.0, false},           // limited to the minimum held
+      {200.0, 1, 0.1, 0.05, false},           // halfway: the toolkit's rounding decides
+      {200.0, 1, 0.0, 0.05, true},           {10.0, 3, 0.123, 0.12349, false},
+      {10.0, 3, 0.123, 0.1236, true},        {10.0, 2, 5.0, 4.996, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " showing " << c.shown);
+    MiniSpinCtrlDouble* field = MakeDouble(0.0, c.maximum, 0.1, c.decimals);
+    MiniSpinCtrlDouble* reference = MakeDouble(0.0, c.maximum, 0.1, c.decimals);
+    field->SetValue(c.held);
+    reference->SetValue(c.held);
+    ASSERT_DOUBLE_EQ(field->GetValue(), c.held);
+    reference->SetValue(c.shown);
+    EXPECT_EQ(field->ShowValue(c.shown), c.changes);
+    EXPECT_EQ(field->GetValue(), reference->GetValue());
+    EXPECT_EQ(field->GetTextValue(), reference->GetTextValue());
+  }
+  auto* pan = new MiniSpinCtrl(frame, wxID_ANY, "0", -100, "MiniSpinCtrl");
+  const int integerCases[][3] = {
+      {37, 37, 0}, {37, 38, 1}, {100, 150, 0}, {-100, -150, 0}, {-100, 100, 1}};
+  for (const auto& c : integerCases) {
+    SCOPED_TRACE(testing::Message() << c[0] << " showing " << c[1]);
+    pan->SetValue(c[0]);
+    EXPECT_EQ(pan->ShowValue(c[1]), c[2] == 1);
+    EXPECT_EQ(pan->GetValue(), std::min(std::max(c[1], -100), 100));
+  }
+  guitest::ProcessPendingEvents();
   EXPECT_EQ(changeEvents, 0);
 }
 

@@ -370,4 +370,49 @@ TEST_F(RandomGenerationTest, MutateChangesTheShownDesignByTheAmountInOneStep) {
   EXPECT_EQ(Plays(), 2);
 }
 
+// Each button of the random window carries out the idle pass's work before it returns, so the
+// sound is queued before the window repaints: the undo step, the history entry and the play are
+// there with no idle event. A design that comes back unchanged sets no field and reads none.
+TEST_F(RandomGenerationTest, APressBuildsPlaysAndRecordsBeforeItReturns) {
+  AutoBuildCheck(frame)->SetValue(true);
+  frame->SetStarterRandom(gmxio::SeededRandom(5));
+  Setup({true, false, false, false}, {true, false, false, true, false});
+  wxTheApp->ProcessIdle();
+  struct Press {
+    const char* name;
+    int button;
+    double mutateAmount;
+    bool changes;
+  };
+  const Press presses[] = {
+      {"category", ctlid::kRandomCategoryBase + static_cast<int>(gmxio::SoundCategory::Laser), 0.1,
+       true},
+      {"mutate", ctlid::kRandomMutate, 0.5, true},
+      {"random", ctlid::kRandomGenerate, 0.1, true},
+      {"mutate by nothing", ctlid::kRandomMutate, 0.0, false},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    frame->RandomWindow()->mutateAmount->SetValue(p.mutateAmount);
+    const int plays = Plays();
+    const std::size_t entries = frame->HistoryWindow()->entries.size();
+    const std::size_t states = frame->UndoSteps().StateCount();
+    const unsigned readings = frame->FieldReadings();
+    if (p.button == ctlid::kRandomGenerate)
+      ClickRandom();
+    else
+      ClickButton(p.button);
+    const int step = p.changes ? 1 : 0;
+    EXPECT_EQ(Plays(), plays + step);
+    EXPECT_EQ(frame->HistoryWindow()->entries.size(), entries + step);
+    EXPECT_EQ(frame->UndoSteps().StateCount(), states + step);
+    EXPECT_EQ(frame->FieldReadings(), readings + step);
+    EXPECT_FALSE(frame->HasUnbuiltChanges());
+    EXPECT_EQ(frame->PendingActions(), 0u);
+    wxTheApp->ProcessIdle();  // the idle pass after it finds nothing left to do
+    EXPECT_EQ(Plays(), plays + step);
+    EXPECT_EQ(frame->HistoryWindow()->entries.size(), entries + step);
+  }
+}
+
 }  // namespace
