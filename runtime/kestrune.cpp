@@ -55,8 +55,11 @@ kst_status Finish(const gmxio::GralmixSound& sound, kst_design** out) {
     written.Write(design->bytes);
     design->seconds = written.LengthSeconds();
     // A design the engine refuses (of a newer version) is kept: it is written back as it came,
-    // and every render says why it cannot be rendered.
-    design->renderer.Read(design->bytes.data(), design->bytes.size());
+    // and every render says why it cannot be rendered. Memory that runs short fails it now.
+    if (design->renderer.Read(design->bytes.data(), design->bytes.size()) ==
+        DesignRenderer::Outcome::NoMemory) {
+      throw std::bad_alloc();
+    }
   } catch (...) {
     delete design;
     throw;

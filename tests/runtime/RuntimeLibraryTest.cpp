@@ -37,6 +37,9 @@ TEST(RuntimeLibrary, ExportsTheCInterfaceAndNothingElse) {
 
 // Rendering needs only to read a design file: nothing of the file layer's writing is linked in.
 TEST(RuntimeLibrary, ImportsNoFileWriting) {
+#ifdef KESTRUNE_SANITIZED
+  GTEST_SKIP() << "the sanitizers' registration of every object's globals keeps all their code";
+#endif
   std::istringstream lines(Output("nm -D --undefined-only '" KESTRUNE_LIBRARY "'"));
   std::set<std::string> imported;
   for (std::string kind, name; lines >> kind >> name;)
