@@ -55,6 +55,8 @@ class wxDialog;
 class MainFrame : public wxFrame, private editing::SessionHooks {
  public:
   static constexpr int kLayers = gmxio::GralmixSound::kLayerCount;
+  static constexpr int kOscillatorsPerLayer = gmxio::SoundLayer::kOscillatorCount;
+  static constexpr int kPoints = gmxio::SoundLayer::kPointCount;  // envelope points per layer
   static constexpr int kOscillators =
       kLayers * gmxio::SoundLayer::kOscillatorCount;  // by ctlid::OscillatorSlot
   static constexpr int kEnvelopeFields =
@@ -313,7 +315,7 @@ class MainFrame : public wxFrame, private editing::SessionHooks {
 
   // Shows an envelope in layer L's envelope fields, setting only the fields whose value differs;
   // returns whether any changed.
-  bool SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]);
+  bool SetEnvelopeFields(int layer, const int (&levels)[kPoints], const double (&times)[kPoints]);
   bool SetEnvelopeFields(int layer, const gmxio::SoundLayer& source);
   // Read oscillator k's controls, layer L's envelope fields, and the length field with the
   // frame's build quality into a document.

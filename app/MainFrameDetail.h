@@ -7,6 +7,7 @@
 
 #include <wx/combobox.h>
 
+#include "design/DesignFields.h"
 #include "design/GralmixSound.h"
 #include "ui/TextTables.h"
 
@@ -15,14 +16,10 @@ namespace mainframe_detail {
 // Sample counts are always counted at 44100 samples per second.
 constexpr int kCountRate = gmxio::GralmixSound::kSamplesPerSecond;
 
-// The envelope of a new or reset layer: (100, 0.0 s), (100, 0.1 s), (100, 0.1 s).
-constexpr int kDefaultLevels[3] = {100, 100, 100};
-constexpr double kDefaultTimes[3] = {0.0, 0.1, 0.1};
-
 // Length field (seconds) to samples, rounded half away from zero.
 inline int SamplesFromLength(double seconds) {
-  const double samples = seconds * kCountRate;
-  return static_cast<int>(samples > 0 ? std::floor(samples + 0.5) : std::ceil(samples - 0.5));
+  return static_cast<int>(
+      gmxio::DesignFields::FromShown(noise::Spec(noise::FieldId::SampleCount), seconds));
 }
 
 inline bool SameQuality(const gmxio::GralmixSound& a, const gmxio::GralmixSound& b) {

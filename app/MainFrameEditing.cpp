@@ -40,9 +40,10 @@ using namespace mainframe_detail;
 // Editing logic: controls to documents and back, the idle pass, view messages. What the design
 // is and what follows from it is the session's; the window shows it and reports the edits.
 
-bool MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const double (&times)[3]) {
+bool MainFrame::SetEnvelopeFields(int layer, const int (&levels)[kPoints],
+                                  const double (&times)[kPoints]) {
   bool changed = false;
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kPoints; ++p) {
     changed |= envelopeLevelFields[ctlid::PointSlot(layer, p)]->ShowValue(levels[p]);
     changed |= envelopeTimeFields[ctlid::PointSlot(layer, p)]->ShowValue(times[p]);
   }
@@ -51,9 +52,9 @@ bool MainFrame::SetEnvelopeFields(int layer, const int (&levels)[3], const doubl
 }
 
 bool MainFrame::SetEnvelopeFields(int layer, const gmxio::SoundLayer& source) {
-  int levels[3];
-  double times[3];
-  for (int p = 0; p < 3; ++p) {
+  int levels[kPoints];
+  double times[kPoints];
+  for (int p = 0; p < kPoints; ++p) {
     levels[p] = source.points[p].level;
     times[p] = source.points[p].time;
   }
@@ -84,7 +85,7 @@ bool MainFrame::ShowOscillator(int k, const gmxio::SoundOscillator& oscillator) 
 void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     const gmxio::SoundLayer& source = sound.layers[layer];
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < kOscillatorsPerLayer; ++j)
       ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
     SetEnvelopeFields(layer, source);
     UpdateEnvelopeView(layer, false);
@@ -106,43 +107,16 @@ void MainFrame::ShowDesign(const gmxio::GralmixSound& sound) {
 
 bool MainFrame::FieldsAfterShowing(const gmxio::GralmixSound& sound,
                                    gmxio::GralmixSound& fields) const {
-  // What ShowDesign leaves in each control, read as ReadAllFieldsFromControls reads it.
-  auto predict = [](const MiniSpinCtrlDouble* field, double value, double& out) {
-    const std::optional<double> after = field->ValueAfterSetting(value);
-    if (after) out = *after;
-    return after.has_value();
-  };
-  for (int layer = 0; layer < kLayers; ++layer) {
-    const gmxio::SoundLayer& source = sound.layers[layer];
-    gmxio::SoundLayer& target = fields.layers[layer];
-    for (int j = 0; j < 3; ++j) {
-      const int k = ctlid::OscillatorSlot(layer, j);
-      const gmxio::SoundOscillator& from = source.Oscillator(j);
-      gmxio::SoundOscillator& to = target.Oscillator(j);
-      to.type = from.type >= 0 && from.type < texts::kWaveTypeNameCount
-                    ? from.type
-                    : SelectedWaveType(waveTypeSelectors[k]);
-      to.reverse = from.reverse;
-      if (!predict(volumeFields[k], from.volume, to.volume) ||
-          !predict(offsetFields[k], from.offset, to.offset) ||
-          !predict(frequencyFields[k], from.frequency, to.frequency))
-        return false;
-    }
-    for (int p = 0; p < 3; ++p) {
-      const int e = ctlid::PointSlot(layer, p);
-      target.points[p].level = envelopeLevelFields[e]->ValueAfterSetting(source.points[p].level);
-      if (!predict(envelopeTimeFields[e], source.points[p].time, target.points[p].time))
-        return false;
-    }
-    target.pan = panFields[layer]->ValueAfterSetting(source.pan);
-    fields.layerEnabled[layer] = sound.layerEnabled[layer];
+  // What ShowDesign leaves in each control: every field's rounding of the value it is shown, a
+  // wave type the selectors do not list leaving the selector as it is.
+  fields = sound;
+  for (int k = 0; k < kOscillators; ++k) {
+    gmxio::SoundOscillator& oscillator =
+        fields.layers[ctlid::LayerOfOscillatorSlot(k)].Oscillator(ctlid::OscillatorOfSlot(k));
+    if (oscillator.type < 0 || oscillator.type >= texts::kWaveTypeNameCount)
+      oscillator.type = SelectedWaveType(waveTypeSelectors[k]);
   }
-  double length = 0.0;
-  if (!predict(lengthField,
-               static_cast<std::uint32_t>(sound.sampleCount) / static_cast<double>(kCountRate),
-               length))
-    return false;
-  fields.sampleCount = SamplesFromLength(length);
+  gmxio::DesignFields::RoundAll(fields);
   fields.channels = session.BuildChannels();
   fields.samplesPerSecond = session.BuildSamplesPerSecond();
   fields.bitsPerSample = session.BuildBitsPerSample();
@@ -152,7 +126,7 @@ bool MainFrame::FieldsAfterShowing(const gmxio::GralmixSound& sound,
 void MainFrame::ReadAllFieldsFromControls(gmxio::GralmixSound& sound) {
   for (int layer = 0; layer < kLayers; ++layer) {
     gmxio::SoundLayer& target = sound.layers[layer];
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < kOscillatorsPerLayer; ++j)
       ReadOscillator(ctlid::OscillatorSlot(layer, j), target.Oscillator(j));
     ReadEnvelope(layer, target);
     target.pan = panFields[layer]->GetValue();
@@ -166,9 +140,9 @@ void MainFrame::LoadDesignToControls(const gmxio::GralmixSound& sound) {
   gmxio::GralmixSound shown = sound;
   for (int layer = 0; layer < kLayers; ++layer) {
     if (sound.layerEnabled[layer]) continue;
-    for (int p = 0; p < 3; ++p) {
-      shown.layers[layer].points[p].level = kDefaultLevels[p];
-      shown.layers[layer].points[p].time = kDefaultTimes[p];
+    for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
+      shown.layers[layer].points[p].level = noise::kShownOffLayerPercent[p];
+      shown.layers[layer].points[p].time = noise::kShownOffLayerSeconds[p];
     }
   }
   ShowDesign(shown);
@@ -193,7 +167,7 @@ void MainFrame::ReadOscillator(int k, gmxio::SoundOscillator& oscillator) const 
 }
 
 void MainFrame::ReadEnvelope(int layer, gmxio::SoundLayer& target) const {
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kPoints; ++p) {
     target.points[p].level = envelopeLevelFields[ctlid::PointSlot(layer, p)]->GetValue();
     target.points[p].time = envelopeTimeFields[ctlid::PointSlot(layer, p)]->GetValue();
   }
@@ -225,7 +199,8 @@ void MainFrame::CopyLayerFromControls(int layer, gmxio::GralmixSound& sound) {
 void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer) {
   if (layer < 0 || layer >= kLayers) return;
   const gmxio::SoundLayer& source = sound.layers[0];
-  for (int j = 0; j < 3; ++j) ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
+  for (int j = 0; j < kOscillatorsPerLayer; ++j)
+    ShowOscillator(ctlid::OscillatorSlot(layer, j), source.Oscillator(j));
   SetEnvelopeFields(layer, source);
   UpdateEnvelopeView(layer, false);
   if (panFields[layer]->ShowValue(source.pan)) MarkFieldsEdited();
@@ -233,9 +208,9 @@ void MainFrame::PasteLayerToControls(const gmxio::GralmixSound& sound, int layer
 }
 
 void MainFrame::UpdateEnvelopeView(int layer, bool repaint) {
-  std::vector<int> levels(3);
-  std::vector<double> times(3);
-  for (int p = 0; p < 3; ++p) {
+  std::vector<int> levels(kPoints);
+  std::vector<double> times(kPoints);
+  for (int p = 0; p < kPoints; ++p) {
     levels[p] = envelopeLevelFields[ctlid::PointSlot(layer, p)]->GetValue();
     times[p] = envelopeTimeFields[ctlid::PointSlot(layer, p)]->GetValue();
   }
@@ -392,7 +367,7 @@ void MainFrame::OnEnvelopeMonitor(EnvelopeMonitorEvent& event) {
   const int layer = event.GetId() - ctlid::kEnvelopeViewBase;
   if (layer < 0 || layer >= kLayers) return;
   // The view already shows these points; it is not updated again.
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kPoints; ++p) {
     envelopeLevelFields[ctlid::PointSlot(layer, p)]->SetValue(event.levels[p]);
     envelopeTimeFields[ctlid::PointSlot(layer, p)]->SetValue(event.times[p]);
   }

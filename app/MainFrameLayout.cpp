@@ -31,7 +31,8 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
-#include "engine/DesignLimits.h"
+#include "design/DesignFields.h"
+#include "engine/FieldSpec.h"
 #include "resources/ResourceImages.h"
 #include "ui/ControlIds.h"
 #include "ui/TextTables.h"
@@ -44,7 +45,7 @@ using namespace mainframe_detail;
 
 // The window's layout: menus, layer pages, bottom row, identifier ranges.
 
-using Limits = noise::DesignLimits;
+using noise::FieldId;
 
 namespace {
 
@@ -107,31 +108,47 @@ wxBitmapButton* MakeBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap
   return button;
 }
 
-// Floating field: construct, set the decimals, fit to the range (or take the model's fit).
-MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, const wxString& text,
-                                    long style, double minimum, double maximum, double initial,
-                                    double increment, unsigned decimals,
-                                    const SizeModel& modelPage) {
-  const auto* model = ModelFor<MiniSpinCtrlDouble>(modelPage, parent);
-  auto* field = new MiniSpinCtrlDouble(parent, id, text, style, minimum, maximum, initial,
-                                       increment, "MiniSpinCtrlDouble", InitialSize(model));
-  field->SetDigits(decimals);
-  if (model != nullptr)
-    TakeModelSizes(field, model);
-  else
-    field->FitToRange();
-  return field;
+// A field's label, as the field table names it.
+const texts::BilingualText& LabelOf(FieldId id) {
+  return *texts::FieldLabel(noise::Spec(id).text);
 }
 
-MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, const wxString& text, int minimum,
-                           const SizeModel& modelPage) {
-  const auto* model = ModelFor<MiniSpinCtrl>(modelPage, parent);
-  auto* field = new MiniSpinCtrl(parent, id, text, minimum, "MiniSpinCtrl", InitialSize(model));
+// The text a field shows first: its default.
+wxString DefaultText(const noise::FieldSpec& spec) {
+  return wxString::FromUTF8(gmxio::DesignFields::Text(spec, spec.defaultValue));
+}
+
+// Floating field of the table's row: construct with its range, default and step, set the
+// decimals, fit to the range (or take the model's fit).
+MiniSpinCtrlDouble* MakeDoubleField(wxWindow* parent, wxWindowID id, FieldId field,
+                                    const SizeModel& modelPage) {
+  const noise::FieldSpec& spec = noise::Spec(field);
+  const auto* model = ModelFor<MiniSpinCtrlDouble>(modelPage, parent);
+  auto* control = new MiniSpinCtrlDouble(
+      parent, id, DefaultText(spec), kFieldStyle | (spec.wraps ? wxSP_WRAP : 0), spec.minimum,
+      spec.maximum, spec.defaultValue, spec.step, "MiniSpinCtrlDouble", InitialSize(model));
+  control->SetDigits(static_cast<unsigned>(spec.decimals));
   if (model != nullptr)
-    TakeModelSizes(field, model);
+    TakeModelSizes(control, model);
   else
-    field->FitToRange();
-  return field;
+    control->FitToRange();
+  return control;
+}
+
+// Whole-number field of the table's row, with its range and default.
+MiniSpinCtrl* MakeIntField(wxWindow* parent, wxWindowID id, FieldId field,
+                           const SizeModel& modelPage) {
+  const noise::FieldSpec& spec = noise::Spec(field);
+  const auto* model = ModelFor<MiniSpinCtrl>(modelPage, parent);
+  auto* control = new MiniSpinCtrl(parent, id, DefaultText(spec), static_cast<int>(spec.minimum),
+                                   "MiniSpinCtrl", InitialSize(model));
+  if (control->GetMax() != static_cast<int>(spec.maximum))
+    control->SetRange(static_cast<int>(spec.minimum), static_cast<int>(spec.maximum));
+  if (model != nullptr)
+    TakeModelSizes(control, model);
+  else
+    control->FitToRange();
+  return control;
 }
 
 }  // namespace
@@ -190,8 +207,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   for (int row : {0, 2, 4, 6}) grid->AddGrowableRow(row);
 
   const int separatorHeight = GetTextExtent("9").y / 4;
-  const texts::BilingualText* viewTitles[3] = {&texts::kViewMain, &texts::kViewFm,
-                                               &texts::kViewVolume};
+  const texts::BilingualText* viewTitles[kOscillatorsPerLayer] = {
+      &texts::kViewMain, &texts::kViewFm, &texts::kViewVolume};
 
   wxArrayString waveNames;
   for (const wchar_t* name : texts::kWaveTypeNames) waveNames.Add(name);
@@ -202,32 +219,32 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   SizeModel model{layer > 0 ? notebook->GetPage(0) : nullptr, 0};
   std::size_t blockChildren = 0;
 
-  for (int j = 0; j < 3; ++j) {
+  for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
     const int k = ctlid::OscillatorSlot(layer, j);
     if (layer == 0 && j > 0) model = {page, j * blockChildren};
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(MakeLabel(page, texts::kLabelType, model), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    typeRow->Add(MakeLabel(page, LabelOf(FieldId::WaveType), model), 0,
+                 wxALL | wxALIGN_CENTER_VERTICAL, 2);
     const auto* modelSelector = ModelFor<wxComboBox>(model, page);
     waveTypeSelectors[k] = new wxComboBox(page, ctlid::kWaveTypeBase + k, texts::kWaveTypeNames[0],
                                           wxDefaultPosition, InitialSize(modelSelector), waveNames,
                                           wxCB_READONLY, wxDefaultValidator, "comboBox");
     TakeModelSizes(waveTypeSelectors[k], modelSelector);
     typeRow->Add(waveTypeSelectors[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, texts::kCheckReverse,
+    reverseChecks[k] = MakeCheck(page, ctlid::kReverseBase + k, LabelOf(FieldId::Reverse),
                                  ModelFor<wxCheckBox>(model, page));
     typeRow->Add(reverseChecks[k], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     column->Add(typeRow, 0);
 
     auto* frequencyRow = new wxBoxSizer(wxHORIZONTAL);
-    frequencyRow->Add(MakeLabel(page, texts::kLabelFrequency, model), 0,
+    frequencyRow->Add(MakeLabel(page, LabelOf(FieldId::Frequency), model), 0,
                       wxALL | wxALIGN_CENTER_VERTICAL, 2);
     div2Buttons[k] = MakeBitmapButton(page, ctlid::kDiv2Base + k, div2Bitmap, model);
     flatButtons[k] = MakeBitmapButton(page, ctlid::kFlatBase + k, flatBitmap, model);
     frequencyFields[k] =
-        MakeDoubleField(page, ctlid::kFrequencyBase + k, "440.0", kFieldStyle, 0.0,
-                        Limits::kMaxFrequency, 440.0, 0.1, Limits::kOscillatorDecimals, model);
+        MakeDoubleField(page, ctlid::kFrequencyBase + k, FieldId::Frequency, model);
     sharpButtons[k] = MakeBitmapButton(page, ctlid::kSharpBase + k, sharpBitmap, model);
     mul2Buttons[k] = MakeBitmapButton(page, ctlid::kMul2Base + k, mul2Bitmap, model);
     frequencyRow->Add(div2Buttons[k], 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -238,17 +255,13 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
     column->Add(frequencyRow, 0);
 
     auto* volumeRow = new wxBoxSizer(wxHORIZONTAL);
-    volumeRow->Add(MakeLabel(page, texts::kLabelVolume, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                   2);
-    volumeFields[k] =
-        MakeDoubleField(page, ctlid::kVolumeBase + k, "50.0", kFieldStyle, 0.0, Limits::kMaxVolume,
-                        50.0, 0.1, Limits::kOscillatorDecimals, model);
+    volumeRow->Add(MakeLabel(page, LabelOf(FieldId::Volume), model), 0,
+                   wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    volumeFields[k] = MakeDoubleField(page, ctlid::kVolumeBase + k, FieldId::Volume, model);
     volumeRow->Add(volumeFields[k], 0, wxALL | wxEXPAND, 2);
-    volumeRow->Add(MakeLabel(page, texts::kLabelOffset, model), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                   2);
-    offsetFields[k] =
-        MakeDoubleField(page, ctlid::kOffsetBase + k, "0.0", kFieldStyle | wxSP_WRAP, 0.0,
-                        Limits::kMaxOffset, 0.0, 0.1, Limits::kOscillatorDecimals, model);
+    volumeRow->Add(MakeLabel(page, LabelOf(FieldId::Offset), model), 0,
+                   wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    offsetFields[k] = MakeDoubleField(page, ctlid::kOffsetBase + k, FieldId::Offset, model);
     volumeRow->Add(offsetFields[k], 0, wxALL | wxEXPAND, 2);
     column->Add(volumeRow, 0);
 
@@ -270,21 +283,21 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* envelopeColumn = new wxBoxSizer(wxVERTICAL);
   auto* pointGrid = new wxFlexGridSizer(4, 0, 0);
   for (int col : {1, 2, 3}) pointGrid->AddGrowableCol(col);
-  pointGrid->Add(MakeLabel(page, texts::kLabelSeconds, model), 0,
+  pointGrid->Add(MakeLabel(page, LabelOf(FieldId::PointSeconds), model), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
     const int e = ctlid::PointSlot(layer, p);
-    envelopeTimeFields[e] = MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, "0.0", kFieldStyle,
-                                            0.0, Limits::kMaxEnvelopeSeconds, 0.0, 0.001,
-                                            Limits::kEnvelopeSecondsDecimals, model);
+    envelopeTimeFields[e] =
+        MakeDoubleField(page, ctlid::kEnvelopeTimeBase + e, FieldId::PointSeconds, model);
     pointGrid->Add(envelopeTimeFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
-  pointGrid->Add(MakeLabel(page, texts::kLabelPercent, model), 0,
+  pointGrid->Add(MakeLabel(page, LabelOf(FieldId::PointPercent), model), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
     const int e = ctlid::PointSlot(layer, p);
-    envelopeLevelFields[e] = MakeIntField(page, ctlid::kEnvelopeLevelBase + e, "0", 0, model);
+    envelopeLevelFields[e] =
+        MakeIntField(page, ctlid::kEnvelopeLevelBase + e, FieldId::PointPercent, model);
     pointGrid->Add(envelopeLevelFields[e], 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                    2);
   }
@@ -292,8 +305,8 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
 
   auto* panRow = new wxBoxSizer(wxHORIZONTAL);
   auto* panLabelAndField = new wxBoxSizer(wxHORIZONTAL);
-  panLabelAndField->Add(MakeLabel(page, texts::kLabelPan, model), 0, wxALIGN_CENTER_VERTICAL);
-  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, "0", Limits::kMinPan, model);
+  panLabelAndField->Add(MakeLabel(page, LabelOf(FieldId::Pan), model), 0, wxALIGN_CENTER_VERTICAL);
+  panFields[layer] = MakeIntField(page, ctlid::kPanBase + layer, FieldId::Pan, model);
   panLabelAndField->Add(panFields[layer], 0, wxALIGN_CENTER_VERTICAL);
   panRow->Add(panLabelAndField);
   auto* enableColumn = new wxBoxSizer(wxVERTICAL);
@@ -302,7 +315,7 @@ void MainFrame::BuildLayerPage(wxPanel* page, int layer) {
   auto* enablePanel =
       new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
   layerEnableChecks[layer] =
-      MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, texts::kCheckLayerEnable,
+      MakeCheck(enablePanel, ctlid::kLayerEnableBase + layer, LabelOf(FieldId::LayerEnabled),
                 layer > 0 ? layerEnableChecks[0] : nullptr);
   enablePanel->SetClientSize(layerEnableChecks[layer]->GetSize());
   enablePanel->SetMinSize(enablePanel->GetSize());
@@ -339,11 +352,9 @@ void MainFrame::BuildBottomRow(wxPanel* mainPanel, wxSizer* mainSizer) {
   auto* left = new wxBoxSizer(wxVERTICAL);
 
   auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
-  lengthRow->Add(MakeLabel(mainPanel, texts::kLabelLength, {}), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                 2);
-  lengthField =
-      MakeDoubleField(mainPanel, ctlid::kLength, "1.0", kFieldStyle, 0.0,
-                      Limits::kDocumentMaxSeconds, 1.0, 0.1, Limits::kLengthSecondsDecimals, {});
+  lengthRow->Add(MakeLabel(mainPanel, LabelOf(FieldId::SampleCount), {}), 0,
+                 wxALL | wxALIGN_CENTER_VERTICAL, 2);
+  lengthField = MakeDoubleField(mainPanel, ctlid::kLength, FieldId::SampleCount, {});
   lengthRow->Add(lengthField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
   left->Add(lengthRow, 0, wxALL, 2);
 

@@ -27,7 +27,7 @@
 #include "controls/WaveformController.h"
 #include "controls/WaveformControllerEvent.h"
 #include "controls/WaveformMonitorEvent.h"
-#include "engine/DesignLimits.h"
+#include "engine/FieldSpec.h"
 #include "generators/DesignVariation.h"
 #include "generators/SoundGenerator.h"
 #include "resources/ResourceImages.h"
@@ -40,7 +40,8 @@
 
 using texts::Tr;
 using namespace mainframe_detail;
-using Limits = noise::DesignLimits;
+using noise::FieldId;
+using noise::Spec;
 
 // Random generation and the version information dialog.
 
@@ -56,25 +57,24 @@ void MainFrame::GenerateRandomDesign(wxCommandEvent&) {
     for (int j = 0; j < gmxio::SoundLayer::kOscillatorCount; ++j) {
       if (!randomFrame->IsOptionTicked(RandomFrame::kMain + j)) continue;
       gmxio::SoundOscillator& oscillator = target.Oscillator(j);
-      const MiniSpinCtrlDouble* frequencyField = frequencyFields[ctlid::OscillatorSlot(layer, j)];
       oscillator.type =
           static_cast<int>((NextRandom(randomState) & 0x7fffffffu) % texts::kWaveTypeNameCount);
       oscillator.reverse = (NextRandom(randomState) & 1u) == 1u;
-      oscillator.volume = NextUnitRandom(randomState) * Limits::kMaxVolume;
-      oscillator.offset = NextUnitRandom(randomState) * Limits::kMaxOffset;
-      oscillator.frequency = std::clamp(NextUnitRandom(randomState) * Limits::kMaxFrequency,
-                                        frequencyField->GetMin(), frequencyField->GetMax());
+      oscillator.volume = NextUnitRandom(randomState) * Spec(FieldId::Volume).maximum;
+      oscillator.offset = NextUnitRandom(randomState) * Spec(FieldId::Offset).maximum;
+      oscillator.frequency = NextUnitRandom(randomState) * Spec(FieldId::Frequency).maximum;
     }
     if (randomFrame->IsOptionTicked(RandomFrame::kEnvelope)) {
       for (int p = 0; p < gmxio::SoundLayer::kPointCount; ++p) {
         target.points[p].level =
-            static_cast<int>(NextUnitRandom(randomState) * Limits::kMaxEnvelopeLevel);
-        target.points[p].time = NextUnitRandom(randomState) * Limits::kMaxEnvelopeSeconds;
+            static_cast<int>(NextUnitRandom(randomState) * Spec(FieldId::PointPercent).maximum);
+        target.points[p].time = NextUnitRandom(randomState) * Spec(FieldId::PointSeconds).maximum;
       }
     }
     if (randomFrame->IsOptionTicked(RandomFrame::kPan))
-      target.pan = static_cast<int>(
-          NextUnitRandom(randomState) * (Limits::kMaxPan - Limits::kMinPan) + Limits::kMinPan);
+      target.pan = static_cast<int>(NextUnitRandom(randomState) *
+                                        (Spec(FieldId::Pan).maximum - Spec(FieldId::Pan).minimum) +
+                                    Spec(FieldId::Pan).minimum);
   }
   ShowGeneratedDesign(design);
 }

@@ -1,5 +1,6 @@
 #include "app/PreviewSet.h"
 
+#include "engine/FieldSpec.h"
 #include "ui/ControlIds.h"
 
 namespace {
@@ -31,10 +32,13 @@ void PreviewSet::OscillatorAlone(const gmxio::GralmixSound& fields, int k,
   gmxio::SoundLayer& layer = sound.layers[0];
   layer.main =
       fields.layers[ctlid::LayerOfOscillatorSlot(k)].Oscillator(ctlid::OscillatorOfSlot(k));
-  layer.points[0].time = 0.0;
-  layer.points[0].level = 100;
-  layer.points[1].time = 10.0;
-  layer.points[1].level = 100;
+  // At full level from the start for as long as a point can last.
+  using noise::FieldId;
+  constexpr int kFullLevel = static_cast<int>(noise::Spec(FieldId::PointPercent).maximum);
+  layer.points[0].time = noise::Spec(FieldId::PointSeconds).minimum;
+  layer.points[0].level = kFullLevel;
+  layer.points[1].time = noise::Spec(FieldId::PointSeconds).maximum;
+  layer.points[1].level = kFullLevel;
   sound.sampleCount = fields.sampleCount;
   sound.samplesPerSecond = fields.samplesPerSecond;
   sound.bitsPerSample = fields.bitsPerSample;

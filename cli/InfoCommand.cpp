@@ -7,6 +7,7 @@
 
 #include "DesignFile.h"
 #include "JsonPrinter.h"
+#include "design/DesignFields.h"
 #include "design/GralmixSound.h"
 #include "engine/NoiseDesign.h"
 
@@ -16,14 +17,22 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json Oscillator(const gmxio::SoundOscillator& osc) {
-  const char* name = noise::WaveTypeName(osc.type);
-  return {{"type", name ? ordered_json(name) : ordered_json(nullptr)},
-          {"typeValue", osc.type},
-          {"reverse", osc.reverse},
-          {"frequency", osc.frequency},
-          {"volume", osc.volume},
-          {"offset", osc.offset}};
+using gmxio::DesignFields;
+using noise::FieldId;
+using noise::FieldKind;
+
+// A field's value as JSON: a switch true or false, a whole number or wave type as an integer.
+ordered_json Value(const DesignFields::Field& field, double value) {
+  switch (field.Spec().kind) {
+    case FieldKind::Switch:
+      return value != 0;
+    case FieldKind::Integer:
+    case FieldKind::Choice:
+      return static_cast<long long>(value);
+    case FieldKind::Number:
+      break;
+  }
+  return value;
 }
 
 }  // namespace
@@ -37,26 +46,20 @@ std::string InfoCommand::ToJson(const std::string& file, const gmxio::GralmixSou
   gmxio::GralmixSound sound = read;
   std::vector<std::uint8_t> bytes;
   sound.Write(bytes);
-  ordered_json layers = ordered_json::array();
-  for (int l = 0; l < gmxio::GralmixSound::kLayerCount; ++l) {
-    const gmxio::SoundLayer& layer = sound.layers[l];
-    ordered_json envelope = ordered_json::array();
-    for (const gmxio::SoundEnvelopePoint& point : layer.points) {
-      envelope.push_back(
-          {{"enabled", point.enabled}, {"seconds", point.time}, {"percent", point.level}});
+  // Every field of the table at its pointer, in the table's order; beside the length its
+  // seconds, and before each wave type its name.
+  ordered_json json = {{"file", file}, {"version", static_cast<std::uint32_t>(sound.version)}};
+  for (const DesignFields::Field& field : DesignFields::All()) {
+    const double value = DesignFields::Get(sound, field);
+    const ordered_json::json_pointer pointer(DesignFields::Pointer(field));
+    if (field.id == FieldId::WaveType) {
+      const char* name = noise::WaveTypeName(static_cast<int>(value));
+      json[pointer.parent_pointer() / "type"] = name ? ordered_json(name) : ordered_json(nullptr);
     }
-    layers.push_back({{"enabled", sound.layerEnabled[l]},
-                      {"pan", layer.pan},
-                      {"envelope", envelope},
-                      {"main", Oscillator(layer.main)},
-                      {"fm", Oscillator(layer.fm)},
-                      {"volume", Oscillator(layer.volume)}});
+    json[pointer] = Value(field, value);
+    if (field.id == FieldId::SampleCount) json["seconds"] = sound.LengthSeconds();
   }
-  return JsonPrinter::Print({{"file", file},
-                             {"version", static_cast<std::uint32_t>(sound.version)},
-                             {"sampleCount", sound.sampleCount},
-                             {"seconds", sound.LengthSeconds()},
-                             {"layers", layers}});
+  return JsonPrinter::Print(json);
 }
 
 bool InfoCommand::Check(const CommandLine& args, std::string& usageError) {

@@ -6,11 +6,20 @@
 #include <wx/dcbuffer.h>
 
 #include "design/GralmixSound.h"
-#include "engine/DesignLimits.h"
+#include "engine/FieldSpec.h"
 
 namespace {
 const wxColour kEnvelope(255, 128, 0);
-}
+
+using noise::FieldId;
+// The envelope's levels and times, and the pan a click sets, within their fields' ranges; the
+// full height of the view spans the highest level.
+constexpr int kMinLevel = static_cast<int>(noise::Spec(FieldId::PointPercent).minimum);
+constexpr int kMaxLevel = static_cast<int>(noise::Spec(FieldId::PointPercent).maximum);
+constexpr double kMinTime = noise::Spec(FieldId::PointSeconds).minimum;
+constexpr double kMaxTime = noise::Spec(FieldId::PointSeconds).maximum;
+constexpr int kMaxPan = static_cast<int>(noise::Spec(FieldId::Pan).maximum);
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(EnvelopeMonitor, WaveformMonitor)
   EVT_PAINT(EnvelopeMonitor::OnPaint)
@@ -28,8 +37,8 @@ bool EnvelopeMonitor::SetEnvelope(const std::vector<int>& newLevels,
   if (newLevels.size() != kPointCount || newTimes.size() != kPointCount) return false;
   bool changed = false;
   for (int i = 0; i < kPointCount; ++i) {
-    const int level = std::clamp(newLevels[i], 0, 100);
-    const double time = std::clamp(newTimes[i], 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
+    const int level = std::clamp(newLevels[i], kMinLevel, kMaxLevel);
+    const double time = std::clamp(newTimes[i], kMinTime, kMaxTime);
     changed = changed || level != levels[i] || time != times[i];
     levels[i] = level;
     times[i] = time;
@@ -53,7 +62,7 @@ int EnvelopeMonitor::HandleReach(int h) {
 int EnvelopeMonitor::PanAt(int y, int h) {
   const int half = h / 2;
   if (half == 0) return 0;
-  return ((y - half) * 100) / half;
+  return ((y - half) * kMaxPan) / half;
 }
 
 void EnvelopeMonitor::MarkPositions(const wxSize& size, wxPoint (&upper)[kPointCount],
@@ -61,7 +70,7 @@ void EnvelopeMonitor::MarkPositions(const wxSize& size, wxPoint (&upper)[kPointC
   const int h = size.y;
   const int c = h / 2;
   for (int i = 0; i < kPointCount; ++i) {
-    const int e = (levels[i] * h) / 200;
+    const int e = (levels[i] * h) / (2 * kMaxLevel);
     const int x = static_cast<int>((PointFrame(i, sound->samplesPerSecond) - offset) / zoom);
     upper[i] = wxPoint(x, c - e);
     lower[i] = wxPoint(x, c + e);
@@ -112,7 +121,7 @@ void EnvelopeMonitor::Hover(const wxPoint& pointer) {
     const std::int64_t p = offset / zoom + pointer.x;
     for (int j = 0; j < 2 * kPointCount; ++j) {
       const int i = j / 2;
-      const int e = (levels[i] * h) / 200;
+      const int e = (levels[i] * h) / (2 * kMaxLevel);
       const int y = j % 2 == 0 ? c - e : c + e;
       const std::int64_t x = PointFrame(i, sound->samplesPerSecond) / zoom;
       // A later mark wins over an earlier one.
@@ -127,13 +136,13 @@ void EnvelopeMonitor::MoveMark(const wxPoint& pointer) {
   const int half = GetClientSize().y / 2;
   int dl = 0;
   if (half > 0)
-    dl = grabbedMark % 2 == 0 ? ((pressPoint.y - pointer.y) * 100) / half
-                              : ((pointer.y - pressPoint.y) * 100) / half;
-  levels[i] = std::clamp(savedLevel + dl, 0, 100);
+    dl = grabbedMark % 2 == 0 ? ((pressPoint.y - pointer.y) * kMaxLevel) / half
+                              : ((pointer.y - pressPoint.y) * kMaxLevel) / half;
+  levels[i] = std::clamp(savedLevel + dl, kMinLevel, kMaxLevel);
   const double rate = sound != nullptr ? sound->samplesPerSecond : 0;
   if (rate > 0) {
     const double moved = static_cast<double>(pointer.x - pressPoint.x) * zoom / rate;
-    times[i] = std::clamp(savedTime + moved, 0.0, noise::DesignLimits::kMaxEnvelopeSeconds);
+    times[i] = std::clamp(savedTime + moved, kMinTime, kMaxTime);
   }
   Refresh(false);
   EnvelopeMonitorEvent event(this, levels, times);

@@ -18,7 +18,7 @@
 
 class EnvelopeMonitor : public WaveformMonitor {
  public:
-  static constexpr int kPointCount = 3;
+  static constexpr int kPointCount = EnvelopeMonitorEvent::kPointCount;
 
   EnvelopeMonitor(wxWindow* parent, wxWindowID id, const wxString& title);
   ~EnvelopeMonitor() override;

@@ -17,13 +17,15 @@
 
 #include <wx/event.h>
 
+#include "design/GralmixSound.h"
+
 class EnvelopeMonitorEvent;
 wxDECLARE_EVENT(EVT_ENVELOPE_MONITOR, EnvelopeMonitorEvent);
 wxDECLARE_EVENT(EVT_ENVELOPE_PAN, wxCommandEvent);
 
 class EnvelopeMonitorEvent : public wxCommandEvent {
  public:
-  static constexpr int kPointCount = 3;
+  static constexpr int kPointCount = gmxio::SoundLayer::kPointCount;
   using Levels = std::array<int, kPointCount>;
   using Times = std::array<double, kPointCount>;
 

@@ -5,6 +5,7 @@
 #include <wx/dcbuffer.h>
 
 #include "controls/WaveformControllerEvent.h"
+#include "engine/FieldSpec.h"
 
 wxBEGIN_EVENT_TABLE(WaveformController, WaveformMonitor)
   EVT_PAINT(WaveformController::OnPaint)
@@ -20,7 +21,8 @@ WaveformController::~WaveformController() = default;
 double WaveformController::VolumeAt(int y, int h) {
   const double c = (h - 1) / 2.0;
   if (c <= 0.0) return 0.0;  // a view one pixel high has no height to measure
-  return -((y - c) / c) * 200.0;
+  // The top row is the highest volume.
+  return -((y - c) / c) * noise::Spec(noise::FieldId::Volume).maximum;
 }
 
 void WaveformController::SendControllerEvent(std::int32_t dx, double value) {

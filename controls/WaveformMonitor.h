@@ -20,7 +20,7 @@
 
 #include <wx/window.h>
 
-#include "engine/DesignLimits.h"
+#include "design/GralmixSound.h"
 
 class wxDC;
 
@@ -33,7 +33,7 @@ class WaveformMonitor : public wxWindow {
   static constexpr std::int32_t kMinZoom = 1;
   static constexpr std::int32_t kMaxZoom = 320;
   // 10 s at 44100 frames per second: the document's longest sound.
-  static constexpr std::int32_t kMaxOffset = noise::DesignLimits::kDocumentMaxSampleCount;
+  static constexpr std::int32_t kMaxOffset = gmxio::GralmixSound::kMaxSampleCount;
   static const std::vector<std::int32_t>& ZoomSteps();
 
   // A child window at the default position and size, no style bits, `title` as

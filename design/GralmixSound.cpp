@@ -21,14 +21,14 @@ namespace gmxio {
 
 namespace {
 
-using noise::DesignLimits;
+using noise::FieldId;
 using noise::kDesignMagic;
-constexpr int kMaxPointLevel = DesignLimits::kMaxEnvelopeLevel;
-constexpr double kMaxPointTime = DesignLimits::kMaxEnvelopeSeconds;
-constexpr int kMaxWaveType = noise::kWaveTypeCount - 1;
-constexpr double kMaxFrequency = DesignLimits::kMaxFrequency;
-constexpr double kMaxVolume = DesignLimits::kMaxVolume;
-constexpr double kMaxOffset = DesignLimits::kMaxOffset;
+using noise::Spec;
+constexpr int kMaxPointLevel = static_cast<int>(Spec(FieldId::PointPercent).maximum);
+constexpr double kMaxPointTime = Spec(FieldId::PointSeconds).maximum;
+constexpr int kMaxWaveType = static_cast<int>(Spec(FieldId::WaveType).maximum);
+constexpr int kMinPan = static_cast<int>(Spec(FieldId::Pan).minimum);
+constexpr int kMaxPan = static_cast<int>(Spec(FieldId::Pan).maximum);
 
 // Layer record flags.
 constexpr std::uint8_t kHasEnvelope = 0x04;
@@ -205,7 +205,7 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
         AppendVarint(out, ScaledLow32(point.time, 1000.0));
         AppendVarint(out, static_cast<std::uint32_t>(point.level));
         // The point is limited after it was written: the file keeps the value as it was.
-        point.time = Limit(point.time, 0.0, kMaxPointTime);
+        point.time = Limit(point.time, Spec(FieldId::PointSeconds).minimum, kMaxPointTime);
         if (static_cast<std::uint32_t>(point.level) > static_cast<std::uint32_t>(kMaxPointLevel)) {
           point.level = kMaxPointLevel;
         }
@@ -214,7 +214,7 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
     }
 
     if (layer.pan != 0) {
-      layer.pan = std::clamp(layer.pan, DesignLimits::kMinPan, DesignLimits::kMaxPan);
+      layer.pan = std::clamp(layer.pan, kMinPan, kMaxPan);
       out.push_back(static_cast<std::uint8_t>(layer.pan & 0xFF));
       flags |= kHasPan;
     }
@@ -224,12 +224,14 @@ void GralmixSound::Write(std::vector<std::uint8_t>& out) {
       if (osc.type == 0) continue;
       AppendVarint(out, static_cast<std::uint32_t>(osc.type));
       AppendVarint(out, osc.reverse ? 1 : 0);
-      osc.frequency = Limit(osc.frequency, 0.0, kMaxFrequency);
-      AppendVarint(out, ScaledLow32(osc.frequency, 10.0));
-      osc.volume = Limit(osc.volume, 0.0, kMaxVolume);
-      AppendVarint(out, ScaledLow32(osc.volume, 10.0));
-      osc.offset = Limit(osc.offset, 0.0, kMaxOffset);
-      AppendVarint(out, ScaledLow32(osc.offset, 10.0));
+      // Each value is limited to its field's range and written in tenths.
+      const auto limitAndWrite = [&out](double& value, FieldId id) {
+        value = Limit(value, Spec(id).minimum, Spec(id).maximum);
+        AppendVarint(out, ScaledLow32(value, 10.0));
+      };
+      limitAndWrite(osc.frequency, FieldId::Frequency);
+      limitAndWrite(osc.volume, FieldId::Volume);
+      limitAndWrite(osc.offset, FieldId::Offset);
       flags |= static_cast<std::uint8_t>(kHasMain << k);
     }
     out[flagsAt] = flags;
@@ -266,8 +268,8 @@ void GralmixSound::Read(const std::vector<std::uint8_t>& data) {
       }
     }
     if (flags & kHasPan) {
-      layer.pan = std::clamp(static_cast<int>(static_cast<std::int8_t>(in.Byte())),
-                             DesignLimits::kMinPan, DesignLimits::kMaxPan);
+      layer.pan =
+          std::clamp(static_cast<int>(static_cast<std::int8_t>(in.Byte())), kMinPan, kMaxPan);
     }
     for (int k = 0; k < SoundLayer::kOscillatorCount; ++k) {
       if (flags & (kHasMain << k)) ReadOscillator(in, layer.Oscillator(k));

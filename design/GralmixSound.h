@@ -10,6 +10,7 @@
 #include "design/BuildQuality.h"
 #include "design/WavHeader.h"
 #include "engine/DesignLimits.h"
+#include "engine/FieldSpec.h"
 #include "engine/PcmBytes.h"
 #include "files/FileResult.h"
 
@@ -21,18 +22,24 @@ enum KSTREXCEPTION {
   KSTREXCEPTION_OUT_OF_RANGE = 1  // more than 4 layers, more than 3 points, wave type above 16
 };
 
+// The fields' limits, defaults and decimals are the field table's (engine/FieldSpec.h); every
+// field is named and reached through DesignFields.
+
 struct SoundEnvelopePoint {
-  bool enabled = true;  // only enabled points are written
-  double time = 0.0;    // seconds: length of the segment that ends at this point
-  int level = 0;        // percent, 0..100
+  // Only enabled points are written.
+  bool enabled = noise::StoredDefault(noise::FieldId::PointEnabled) != 0;
+  // Seconds: length of the segment that ends at this point.
+  double time = noise::StoredDefault(noise::FieldId::PointSeconds);
+  int level = static_cast<int>(noise::StoredDefault(noise::FieldId::PointPercent));  // percent
 };
 
 struct SoundOscillator {
-  int type = 0;  // wave type 0..16; 0 ("None") means absent and not written
-  bool reverse = false;
-  double frequency = 440.0;  // hertz, 0..44100
-  double volume = 50.0;      // percent, 0..200
-  double offset = 0.0;       // percent, 0..100
+  // Wave type; 0 ("None") means absent and not written.
+  int type = static_cast<int>(noise::StoredDefault(noise::FieldId::WaveType));
+  bool reverse = noise::StoredDefault(noise::FieldId::Reverse) != 0;
+  double frequency = noise::StoredDefault(noise::FieldId::Frequency);  // hertz
+  double volume = noise::StoredDefault(noise::FieldId::Volume);        // percent
+  double offset = noise::StoredDefault(noise::FieldId::Offset);        // percent
 };
 
 struct SoundLayer {
@@ -41,7 +48,7 @@ struct SoundLayer {
   enum OscillatorIndex { MAIN = 0, FM = 1, VOLUME = 2 };
 
   std::array<SoundEnvelopePoint, kPointCount> points;
-  int pan = 0;  // percent, -100 left .. 100 right
+  int pan = static_cast<int>(noise::StoredDefault(noise::FieldId::Pan));  // percent, left to right
   SoundOscillator main;
   SoundOscillator fm;
   SoundOscillator volume;
@@ -60,7 +67,8 @@ class GralmixSound {
   // The rate sample counts are counted at.
   static constexpr int kSamplesPerSecond = noise::DesignLimits::kSampleCountRate;
   // 10 s, the longest the document writes (the engine itself renders up to 480000).
-  static constexpr int kMaxSampleCount = noise::DesignLimits::kDocumentMaxSampleCount;
+  static constexpr int kMaxSampleCount =
+      static_cast<int>(noise::StoredMaximum(noise::FieldId::SampleCount));
   static constexpr int kWavHeaderSize = static_cast<int>(WavHeader::kSize);
   static constexpr std::size_t kMaxDesignFileSize = 1024 * 1024;
 
@@ -73,8 +81,9 @@ class GralmixSound {
 
   // Design fields.
   int version = kCurrentVersion;
-  int sampleCount = kSamplesPerSecond;  // at 44100 Hz, whatever the build rate
-  std::array<bool, kLayerCount> layerEnabled{};
+  // At 44100 Hz, whatever the build rate.
+  int sampleCount = static_cast<int>(noise::StoredDefault(noise::FieldId::SampleCount));
+  std::array<bool, kLayerCount> layerEnabled{};  // the table's default: off
   std::array<SoundLayer, kLayerCount> layers;
 
   // Result of the last build: a 46-byte header followed by pcmSize bytes of PCM.

@@ -1,7 +1,9 @@
 #include "NoiseDesign.h"
 
 #include "DesignSource.h"
+#include "FieldSpec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -74,15 +76,16 @@ void ClampOscillator(Oscillator& osc) {
   // Negative types and NaNs never come from the reader; they are mended here as well so
   // that a design built in memory cannot index outside the tables.
   if (osc.type >= kWaveTypeCount || osc.type < 0) osc.type = WaveNone;
-  constexpr float kMaxFrequency = static_cast<float>(DesignLimits::kMaxFrequency);
-  constexpr float kMaxVolume = static_cast<float>(DesignLimits::kMaxVolume);
-  constexpr float kMaxOffset = static_cast<float>(DesignLimits::kMaxOffset);
-  if (osc.frequency > kMaxFrequency) osc.frequency = kMaxFrequency;
-  if (!(osc.frequency > 0.0f)) osc.frequency = 0.0f;
-  if (osc.volume > kMaxVolume) osc.volume = kMaxVolume;
-  if (!(osc.volume > 0.0f)) osc.volume = 0.0f;
-  if (osc.offset > kMaxOffset) osc.offset = kMaxOffset;
-  if (!(osc.offset > 0.0f)) osc.offset = 0.0f;
+  // Each value within its field's range; NaN takes the minimum.
+  const auto limit = [](float& value, FieldId id) {
+    const auto lowest = static_cast<float>(Spec(id).minimum);
+    const auto highest = static_cast<float>(Spec(id).maximum);
+    if (value > highest) value = highest;
+    if (!(value > lowest)) value = lowest;
+  };
+  limit(osc.frequency, FieldId::Frequency);
+  limit(osc.volume, FieldId::Volume);
+  limit(osc.offset, FieldId::Offset);
 }
 
 }  // namespace
@@ -141,22 +144,21 @@ void NoiseDesign::Release() {
 }
 
 void NoiseDesign::Clamp() {
+  constexpr auto kMinLevel = static_cast<std::int32_t>(Spec(FieldId::PointPercent).minimum);
+  constexpr auto kMaxLevel = static_cast<std::int32_t>(Spec(FieldId::PointPercent).maximum);
+  constexpr auto kMinPan = static_cast<std::int32_t>(Spec(FieldId::Pan).minimum);
+  constexpr auto kMaxPan = static_cast<std::int32_t>(Spec(FieldId::Pan).maximum);
   if (sampleCount > DesignLimits::kEngineMaxSampleCount) {
     sampleCount = DesignLimits::kEngineMaxSampleCount;
   }
   for (NoiseLayer& layer : layers) {
     if (!layer.enabled) continue;
     for (EnvelopePoint& point : layer.envelope) {
-      if (point.x > DesignLimits::kMaxEnvelopeMilliseconds) {
-        point.x = DesignLimits::kMaxEnvelopeMilliseconds;
-      }
+      if (point.x > kMaxEnvelopeMilliseconds) point.x = kMaxEnvelopeMilliseconds;
       if (point.x < 0) point.x = 0;
-      if (point.level > DesignLimits::kMaxEnvelopeLevel)
-        point.level = DesignLimits::kMaxEnvelopeLevel;
-      if (point.level < 0) point.level = 0;
+      point.level = std::clamp(point.level, kMinLevel, kMaxLevel);
     }
-    if (layer.pan < DesignLimits::kMinPan) layer.pan = DesignLimits::kMinPan;
-    if (layer.pan > DesignLimits::kMaxPan) layer.pan = DesignLimits::kMaxPan;
+    layer.pan = std::clamp(layer.pan, kMinPan, kMaxPan);
     ClampOscillator(layer.main);
     ClampOscillator(layer.fm);
     ClampOscillator(layer.volume);

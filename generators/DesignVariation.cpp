@@ -1,52 +1,48 @@
 #include "generators/DesignVariation.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
-#include "engine/DesignLimits.h"
+#include "design/DesignFields.h"
+#include "engine/FieldSpec.h"
 
 namespace gmxio {
 
-using Limits = noise::DesignLimits;
+using noise::FieldId;
+using Fields = DesignFields;
+
+namespace {
+
+// The width a field moves by at amount 1: its range.
+double RangeWidth(FieldId id) {
+  return noise::Spec(id).maximum - noise::Spec(id).minimum;
+}
+
+}  // namespace
 
 DesignVariation::DesignVariation(double amount, std::uint64_t seed)
     : amount_(amount), random_(seed) {}
 
-double DesignVariation::FieldValue(double value, double minimum, double maximum, int decimals) {
-  const double clamped = std::clamp(value, minimum, maximum);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, clamped);
-  const double shown = std::strtod(text, nullptr);
-  return shown == 0 ? 0.0 : shown;  // never "-0"
-}
-
-double DesignVariation::Spread(double value, double width, double minimum, double maximum,
-                               int decimals) {
-  return FieldValue(value + random_.NextSigned() * amount_ * width, minimum, maximum, decimals);
+void DesignVariation::Spread(GralmixSound& design, const DesignFields::Field& field, double width) {
+  const double value = Fields::Get(design, field);
+  Fields::SetRounded(design, field, value + random_.NextSigned() * amount_ * width);
 }
 
 void DesignVariation::Apply(GralmixSound& design) {
-  const double panWidth = Limits::kMaxPan - Limits::kMinPan;
   for (int l = 0; l < GralmixSound::kLayerCount; ++l) {
     if (!design.layerEnabled[l]) continue;
     SoundLayer& layer = design.layers[l];
-    layer.pan = static_cast<int>(Spread(layer.pan, panWidth, Limits::kMinPan, Limits::kMaxPan, 0));
-    for (SoundEnvelopePoint& point : layer.points) {
-      point.time = Spread(point.time, point.time, 0.0, Limits::kMaxEnvelopeSeconds,
-                          Limits::kEnvelopeSecondsDecimals);
-      point.level = static_cast<int>(
-          Spread(point.level, Limits::kMaxEnvelopeLevel, 0, Limits::kMaxEnvelopeLevel, 0));
+    Spread(design, Fields::OfLayer(FieldId::Pan, l), RangeWidth(FieldId::Pan));
+    for (int p = 0; p < SoundLayer::kPointCount; ++p) {
+      // A time moves by up to the amount of its own value.
+      Spread(design, Fields::OfPoint(FieldId::PointSeconds, l, p), layer.points[p].time);
+      Spread(design, Fields::OfPoint(FieldId::PointPercent, l, p),
+             RangeWidth(FieldId::PointPercent));
     }
     for (int j = 0; j < SoundLayer::kOscillatorCount; ++j) {
-      SoundOscillator& osc = layer.Oscillator(j);
+      const SoundOscillator& osc = layer.Oscillator(j);
       if (osc.type == 0) continue;  // "None": nothing of it is heard or saved
-      osc.frequency = Spread(osc.frequency, osc.frequency, 0.0, Limits::kMaxFrequency,
-                             Limits::kOscillatorDecimals);
-      osc.volume = Spread(osc.volume, Limits::kMaxVolume, 0.0, Limits::kMaxVolume,
-                          Limits::kOscillatorDecimals);
-      osc.offset = Spread(osc.offset, Limits::kMaxOffset, 0.0, Limits::kMaxOffset,
-                          Limits::kOscillatorDecimals);
+      // A frequency moves by up to the amount of its own value.
+      Spread(design, Fields::OfOscillator(FieldId::Frequency, l, j), osc.frequency);
+      Spread(design, Fields::OfOscillator(FieldId::Volume, l, j), RangeWidth(FieldId::Volume));
+      Spread(design, Fields::OfOscillator(FieldId::Offset, l, j), RangeWidth(FieldId::Offset));
     }
   }
 }

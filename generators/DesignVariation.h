@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "design/DesignFields.h"
 #include "design/GralmixSound.h"
 #include "generators/SeededRandom.h"
 
@@ -12,7 +13,7 @@ namespace gmxio {
 // wave. Volumes, offsets, levels and pan move by up to ±amount of their field's range;
 // frequencies and envelope times, whose ranges (0 to 44100 Hz, 0 to 10 s) are far wider than
 // any one sound uses, by up to ±amount of their own value. Each result is clamped to the
-// field's range (noise::DesignLimits) and rounded to its digits, as the editor's fields do.
+// field's range and rounded to its digits (DesignFields::Round), as the editor's fields do.
 // Wave types, switches, the length and switched-off layers stay as they are. The same seed gives
 // the same sequence of designs on every machine. The editor's Mutate and `vary` both use it.
 class DesignVariation {
@@ -24,12 +25,9 @@ class DesignVariation {
   // Changes design in place; each call continues the random sequence.
   void Apply(GralmixSound& design);
 
-  // A value clamped to minimum..maximum and rounded to the given decimals the way the editor
-  // shows it: printed with that many decimals and read back.
-  static double FieldValue(double value, double minimum, double maximum, int decimals);
-
  private:
-  double Spread(double value, double width, double minimum, double maximum, int decimals);
+  // The field moves by up to ±amount of width, then takes its rounding.
+  void Spread(GralmixSound& design, const DesignFields::Field& field, double width);
 
   double amount_;
   SeededRandom random_;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/DesignLimits.h"
+#include "engine/FieldSpec.h"
 #include "engine/NoiseDesign.h"
 
 namespace gmxio {
@@ -21,7 +22,14 @@ struct Range {
 using Waves = std::array<int, 4>;
 
 // How a category's sounds are drawn. Frequencies are in tenths of a hertz, volumes in tenths of
-// a percent, times in milliseconds.
+// a percent, times in milliseconds, lengths in hundredths of a second: the fields' own digits.
+using noise::FieldId;
+static_assert(noise::Spec(FieldId::Frequency).decimals == 1 &&
+                  noise::Spec(FieldId::Volume).decimals == 1 &&
+                  noise::Spec(FieldId::Offset).decimals == 1 &&
+                  noise::Spec(FieldId::PointSeconds).decimals == 3 &&
+                  noise::Spec(FieldId::SampleCount).decimals == 2,
+              "the recipes draw every value on its field's digits");
 struct Recipe {
   SoundCategory category;
   const char* name;
@@ -315,7 +323,8 @@ void SoundGenerator::Generate(SoundCategory category, GralmixSound& design) {
     if (first || recipe.independentLayers) {
       const int attack = std::min(Draw(random_, recipe.attackMs), lengthMs);
       const int holdEnd = std::max(attack, lengthMs * Draw(random_, recipe.holdPercent) / 100);
-      layer.points[0] = {true, attack / 1000.0, Limits::kMaxEnvelopeLevel};
+      constexpr int kFullLevel = static_cast<int>(noise::Spec(FieldId::PointPercent).maximum);
+      layer.points[0] = {true, attack / 1000.0, kFullLevel};
       layer.points[1] = {true, (holdEnd - attack) / 1000.0, Draw(random_, recipe.sustainLevel)};
       layer.points[2] = {true, (lengthMs - holdEnd) / 1000.0, 0};
     } else {

@@ -141,6 +141,36 @@ const BilingualText kLabelLength = {{L"Length(sec)", L"音の長さ(秒)"}};
 const BilingualText kCheckAutoBuild = {{L"Auto Build+Play", L"自動ビルド＆再生"}};
 const BilingualText kButtonBuildPlay = {{L"Build+Play", L"ビルド＆再生"}};
 const BilingualText kViewResult = {{L"[Result]", L"[最終出力]"}};
+const BilingualText kLabelEnvelopePoint = {{L"Point", L"ポイント"}};
+
+const BilingualText* FieldLabel(noise::FieldText text) {
+  using noise::FieldText;
+  switch (text) {
+    case FieldText::Length:
+      return &kLabelLength;
+    case FieldText::LayerEnable:
+      return &kCheckLayerEnable;
+    case FieldText::Pan:
+      return &kLabelPan;
+    case FieldText::EnvelopePoint:
+      return &kLabelEnvelopePoint;
+    case FieldText::Seconds:
+      return &kLabelSeconds;
+    case FieldText::Percent:
+      return &kLabelPercent;
+    case FieldText::WaveType:
+      return &kLabelType;
+    case FieldText::Reverse:
+      return &kCheckReverse;
+    case FieldText::Frequency:
+      return &kLabelFrequency;
+    case FieldText::Volume:
+      return &kLabelVolume;
+    case FieldText::Offset:
+      return &kLabelOffset;
+  }
+  return nullptr;
+}
 
 // File commands, messages, the title.
 const BilingualText kDialogOpenTitle = {{L"Select *.gralmix", L"ファイルを開く"}};

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "design/BuildQuality.h"
+#include "engine/FieldSpec.h"
 #include "engine/NoiseDesign.h"
 
 namespace texts {
@@ -72,6 +73,10 @@ extern const BilingualText kLabelLength;
 extern const BilingualText kCheckAutoBuild;
 extern const BilingualText kButtonBuildPlay;
 extern const BilingualText kViewResult;
+extern const BilingualText kLabelEnvelopePoint;  // an envelope point, which no control shows alone
+
+// The words that name a field of the field table: its label in the window.
+const BilingualText* FieldLabel(noise::FieldText text);
 
 // File commands, messages, the title.
 extern const BilingualText kDialogOpenTitle;  // Open and Multi Open to History

@@ -9,13 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "CliFolderTest.h"
+#include "design/DesignFields.h"
 
 namespace fs = std::filesystem;
 
@@ -359,6 +363,36 @@ TEST_F(CliTest, InfoPrintsTheDesignAsJson) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_TRUE(bad.out.empty());
   EXPECT_EQ(bad.err, "kestrune-cli: bad.gralmix: a count or type out of range\n");
+}
+
+// info prints every field of the field table at the table's pointer, in the table's order, and
+// nothing else beside the file, the version, the seconds and the wave types' names.
+TEST_F(CliTest, InfoPrintsEveryFieldOfTheTableInItsOrder) {
+  Put("tone.gralmix", kTone);
+  const Result r = Run({"info", "tone.gralmix"});
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> leaves;
+  const std::function<void(const nlohmann::ordered_json&, const std::string&)> walk =
+      [&](const nlohmann::ordered_json& value, const std::string& at) {
+        if (value.is_object()) {
+          for (const auto& member : value.items()) walk(member.value(), at + "/" + member.key());
+        } else if (value.is_array()) {
+          for (std::size_t i = 0; i < value.size(); ++i)
+            walk(value[i], at + "/" + std::to_string(i));
+        } else {
+          leaves.push_back(at);
+        }
+      };
+  walk(nlohmann::ordered_json::parse(r.out), "");
+  std::vector<std::string> fields{"/file", "/version"};
+  for (const gmxio::DesignFields::Field& field : gmxio::DesignFields::All()) {
+    const std::string pointer = gmxio::DesignFields::Pointer(field);
+    if (field.id == noise::FieldId::WaveType)
+      fields.push_back(pointer.substr(0, pointer.rfind('/')) + "/type");
+    fields.push_back(pointer);
+    if (field.id == noise::FieldId::SampleCount) fields.push_back("/seconds");
+  }
+  EXPECT_EQ(leaves, fields);
 }
 
 // info shows what every build makes of a design: a count past 10 s is 10 s (render builds

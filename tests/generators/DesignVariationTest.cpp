@@ -124,19 +124,4 @@ TEST(DesignVariationTest, AmountZeroChangesNothingAndOneSeedOneSequence) {
   EXPECT_FALSE(GralmixSound::SameDesign(x, y));
 }
 
-TEST(DesignVariationTest, FieldValueClampsAndRoundsLikeTheEditorsFields) {
-  const struct {
-    double value, minimum, maximum;
-    int decimals;
-    double shown;
-  } cases[] = {
-      {44100.04, 0, 44100, 1, 44100.0}, {-0.04, 0, 100, 1, 0.0},      {250.0, 0, 200, 1, 200.0},
-      {0.1234, 0, 10, 3, 0.123},        {-100.4, -100, 100, 0, -100}, {99.5, -100, 100, 0, 100},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DesignVariation::FieldValue(c.value, c.minimum, c.maximum, c.decimals), c.shown)
-        << c.value;
-  }
-}
-
 }  // namespace
