@@ -285,6 +285,24 @@ TEST_F(RuntimeCliTest, TheExampleGamePlaysAtTheDevicesRate) {
   EXPECT_TRUE(Trimmed(ReadAll(Path("played.raw"))) == expected);
 }
 
+// On a system without libsoxr the example game plays nothing at 48000 Hz and says why: each
+// render is KST_ERROR_RESAMPLER, and nothing crashes.
+TEST_F(RuntimeCliTest, WithoutLibsoxrOtherRatesAreAStatus) {
+  const fs::path laser = fs::path(KESTRUNE_EXAMPLES) / "laser.gralmix";
+  const Result played = Shell(
+      "printf '\\n\\nq\\n' | LD_PRELOAD='" KESTRUNE_WITHOUT_LIBSOXR
+      "' "
+      "ASAN_OPTIONS=verify_asan_link_order=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw "
+      "SDL_VIDEODRIVER=dummy '" KESTRUNE_PLAY_VARIATIONS "' '" +
+      laser.string() + "' --seed 12");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("Playing at 48000 Hz."), std::string::npos) << played.out;
+  const std::string refusal = kst_status_text(KST_ERROR_RESAMPLER);
+  EXPECT_NE(played.err.find("variation 12: " + refusal), std::string::npos) << played.err;
+  EXPECT_NE(played.err.find("variation 13: " + refusal), std::string::npos) << played.err;
+  EXPECT_TRUE(Trimmed(ReadAll(Path("played.raw"))).empty());
+}
+
 // The category names are those the tool lists, in its order, and each makes a design.
 TEST_F(RuntimeCliTest, CategoryNamesAreTheTools) {
   const Result unknown = Run({"generate", "-q", "coin", "--count", "1", "--outdir", "g"});
