@@ -60,8 +60,7 @@ std::vector<double> Resampler::Normalized(const OutputSound& sound) {
 namespace {
 
 std::size_t OutFrames(std::size_t frames, int fromRate, int toRate) {
-  return static_cast<std::size_t>(
-      std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
+  return Resampler::ResampledFrames(frames, fromRate, toRate);
 }
 
 // What a resampler is for: files (doubles in and out, interleaved, libsoxr's very high quality),
@@ -278,6 +277,11 @@ bool ResampleWhole(const std::vector<Sample>& in, int channels, int fromRate, in
 }
 
 }  // namespace
+
+std::size_t Resampler::ResampledFrames(std::size_t frames, int fromRate, int toRate) {
+  return static_cast<std::size_t>(
+      std::llround(static_cast<double>(frames) * toRate / static_cast<double>(fromRate)));
+}
 
 bool Resampler::Resample(const std::vector<double>& in, int channels, int fromRate, int toRate,
                          std::vector<double>& out, std::string& reason) {

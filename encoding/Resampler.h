@@ -21,6 +21,9 @@ class Resampler {
   static constexpr std::array<int, 13> kOfferedRates = {
       8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
 
+  // The frames a sound of `frames` frames has at toRate: round(frames * toRate / fromRate).
+  static std::size_t ResampledFrames(std::size_t frames, int fromRate, int toRate);
+
   // Resamples interleaved samples (full scale 1) at libsoxr's very high quality, every output
   // frame made by libsoxr. False with a reason when libsoxr fails or makes fewer frames. The
   // filters are kept for the next sound of the same rates and channels.

@@ -10,8 +10,15 @@ namespace gmxio {
 
 namespace {
 
-FileSystemCalls g_system;
-std::atomic<FileSystemCalls*> g_current{&g_system};
+// The calls Use chose; nullptr for the system's own.
+std::atomic<FileSystemCalls*> g_current{nullptr};
+
+// The system's own calls, made at their first use: a program that never writes through
+// AtomicFile (the runtime library) then keeps none of them.
+FileSystemCalls& System() {
+  static FileSystemCalls calls;
+  return calls;
+}
 
 }  // namespace
 
@@ -49,11 +56,12 @@ int FileSystemCalls::Close(int fd) {
 }
 
 FileSystemCalls& FileSystemCalls::Current() {
-  return *g_current.load();
+  FileSystemCalls* const chosen = g_current.load();
+  return chosen != nullptr ? *chosen : System();
 }
 
 void FileSystemCalls::Use(FileSystemCalls* calls) {
-  g_current.store(calls != nullptr ? calls : &g_system);
+  g_current.store(calls);
 }
 
 }  // namespace gmxio

@@ -1,12 +1,20 @@
 // The C interface: designs as the document reads, writes, varies and makes them, rendered through
 // DesignRenderer. No exception leaves these functions.
+//
+// Compiled twice: for the shared library, whose kst_ functions are its exports, and for the
+// static one, where they are hidden (a program linking the archive reaches them all the same).
+#ifdef KESTRUNE_ARCHIVE
+#define KST_API __attribute__((visibility("hidden")))
+#endif
 #include "kestrune.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "design/GralmixSound.h"
@@ -19,17 +27,24 @@ struct kst_design {
   // The design as it was read or made, before the writer limits its values (a variation starts
   // from these, as the command line's does).
   gmxio::GralmixSound sound;
-  // What the document's writer makes of it: the file's bytes, and what is rendered.
+  // What the document's writer makes of it: the file's bytes, read once more for rendering, and
+  // its length.
   std::vector<std::uint8_t> bytes;
+  kestrune_runtime::DesignRenderer renderer;
+  double seconds = 0;
 };
 
 namespace {
 
 using kestrune_runtime::DesignRenderer;
 
-#ifndef KESTRUNE_VERSION
-#define KESTRUNE_VERSION "0.0.0"
+#ifndef KESTRUNE_SONAME_SOXR
+#error "the build names the resampler's run-time name (libraries-loaded-by-name.txt)"
 #endif
+
+#define KST_TEXT(x) #x
+#define KST_VERSION_TEXT(major, minor, patch) \
+  KST_TEXT(major) "." KST_TEXT(minor) "." KST_TEXT(patch)
 
 // Takes a design made or read into `sound` and hands it out.
 kst_status Finish(const gmxio::GralmixSound& sound, kst_design** out) {
@@ -38,6 +53,13 @@ kst_status Finish(const gmxio::GralmixSound& sound, kst_design** out) {
     design->sound = sound;
     gmxio::GralmixSound written(sound);
     written.Write(design->bytes);
+    design->seconds = written.LengthSeconds();
+    // A design the engine refuses (of a newer version) is kept: it is written back as it came,
+    // and every render says why it cannot be rendered. Memory that runs short fails it now.
+    if (design->renderer.Read(design->bytes.data(), design->bytes.size()) ==
+        DesignRenderer::Outcome::NoMemory) {
+      throw std::bad_alloc();
+    }
   } catch (...) {
     delete design;
     throw;
@@ -73,6 +95,8 @@ kst_status FromOutcome(DesignRenderer::Outcome outcome) {
       return KST_ERROR_NOT_DESIGN;
     case DesignRenderer::Outcome::NoMemory:
       return KST_ERROR_NO_MEMORY;
+    case DesignRenderer::Outcome::ResamplerFailed:
+      return KST_ERROR_RESAMPLER;
     case DesignRenderer::Outcome::Failed:
       break;
   }
@@ -110,7 +134,11 @@ kst_status kst_design_read_file(const char* path, kst_design** out) {
     std::vector<std::uint8_t> bytes;
     const gmxio::FileResult read = gmxio::GralmixSound::ReadFile(path, bytes);
     if (read.error() == gmxio::FileResult::TooLarge().error()) return KST_ERROR_TOO_LARGE;
-    if (!read) return KST_ERROR_FILE;
+    if (!read) {
+      // The system's reason, for the caller to tell.
+      errno = read.error().category() == std::system_category() ? read.error().value() : EIO;
+      return KST_ERROR_FILE;
+    }
     return ReadBytes(bytes, out);
   });
 }
@@ -119,11 +147,16 @@ void kst_design_free(kst_design* design) {
   delete design;
 }
 
+kst_status kst_design_seconds(const kst_design* design, double* seconds) {
+  if (design == nullptr || seconds == nullptr) return KST_ERROR_NULL_ARGUMENT;
+  *seconds = design->seconds;
+  return KST_OK;
+}
+
 kst_status kst_render_size(const kst_design* design, const kst_format* format, size_t* bytes) {
   if (design == nullptr || format == nullptr || bytes == nullptr) return KST_ERROR_NULL_ARGUMENT;
   return Guarded([&]() -> kst_status {
-    return FromOutcome(DesignRenderer::Size(design->bytes.data(), design->bytes.size(),
-                                            format->channels, format->rate, format->bits, *bytes));
+    return FromOutcome(design->renderer.Size(format->channels, format->rate, format->bits, *bytes));
   });
 }
 
@@ -133,9 +166,8 @@ kst_status kst_render(const kst_design* design, const kst_format* format, void* 
     return KST_ERROR_NULL_ARGUMENT;
   }
   return Guarded([&]() -> kst_status {
-    return FromOutcome(DesignRenderer::Render(design->bytes.data(), design->bytes.size(),
-                                              format->channels, format->rate, format->bits, buffer,
-                                              size));
+    return FromOutcome(
+        design->renderer.Render(format->channels, format->rate, format->bits, buffer, size));
   });
 }
 
@@ -158,6 +190,11 @@ kst_status kst_generate(const char* category, uint64_t seed, kst_design** out) {
     gmxio::SoundGenerator(seed).Generate(kind, made);
     return Finish(made, out);
   });
+}
+
+const char* kst_category_name(int index) {
+  if (index < 0 || index >= gmxio::SoundGenerator::kCategoryCount) return nullptr;
+  return gmxio::SoundGenerator::Name(static_cast<gmxio::SoundCategory>(index));
 }
 
 kst_status kst_design_write(const kst_design* design, void* buffer, size_t size, size_t* written) {
@@ -189,7 +226,7 @@ const char* kst_status_text(kst_status status) {
     case KST_ERROR_VERSION_TOO_NEW:
       return "the design is of a newer version than this library reads";
     case KST_ERROR_FORMAT:
-      return "unsupported format (channels 1 or 2, rate 11025, 22050 or 44100, bits 8, 16 or 32)";
+      return "unsupported format (channels 1 or 2, rate 8000 to 192000, bits 8, 16 or 32)";
     case KST_ERROR_BUFFER_TOO_SMALL:
       return "the buffer is too small";
     case KST_ERROR_UNKNOWN_CATEGORY: {
@@ -203,13 +240,19 @@ const char* kst_status_text(kst_status status) {
       return "out of memory";
     case KST_ERROR_INTERNAL:
       return "internal error";
+    case KST_ERROR_RESAMPLER:
+      return "cannot resample: " KESTRUNE_SONAME_SOXR " (libsoxr) is missing or failed";
     default:
       return "unknown status";
   }
 }
 
 const char* kst_version(void) {
-  return KESTRUNE_VERSION;
+  return KST_VERSION_TEXT(KST_VERSION_MAJOR, KST_VERSION_MINOR, KST_VERSION_PATCH);
+}
+
+unsigned long kst_version_number(void) {
+  return KST_VERSION_MAJOR * 10000ul + KST_VERSION_MINOR * 100ul + KST_VERSION_PATCH;
 }
 
 }  // extern "C"

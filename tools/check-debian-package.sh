@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package (cpack -G DEB) and checks it in a clean Debian 12 root made with
+# Builds the Debian packages (cpack -G DEB) and checks them in a clean Debian 12 root made with
 # debootstrap from Debian's mirror: `apt-get install ./kestrune_*.deb` must bring everything the
-# programs need, and then both run there. Slow (the root is downloaded: several minutes) and
+# programs need, and then both run there; with libkestrune1 and libkestrune-dev installed, a C99
+# program builds through pkg-config alone and renders what the tool writes. Slow (the root is downloaded: several minutes) and
 # needs root: for a person or a release, not for test.sh.
 # Usage: tools/check-debian-package.sh [BUILD_DIR]   (default: build, configured by test.sh)
 # DEBIAN_MIRROR chooses the mirror; KEEP_ROOT=1 keeps the root for a look afterwards;
@@ -20,8 +21,9 @@ step "Package"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target kestrune kestrune-cli kestrune_audio_sdl
-rm -f "$BUILD"/kestrune_*.deb
+cmake --build "$BUILD" -j"$(nproc)" --target kestrune kestrune-cli kestrune_audio_sdl \
+  kestrune_runtime kestrune_runtime_static
+rm -f "$BUILD"/kestrune_*.deb "$BUILD"/libkestrune*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 deb=$(ls "$BUILD"/kestrune_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ *\(Depends:.*\)/\1/p'
@@ -92,4 +94,21 @@ in_root sh -c 'cd /root && SDL_AUDIODRIVER=dummy xvfb-run -a sh -c "
   kill -0 \$pid && kill \$pid"'
 [ -f "$root/root/.config/kestrune/settings.ini" ]
 [ ! -e "$root/root/settings.ini" ]
-echo "The package installs on a clean Debian 12 and both programs run."
+step "libkestrune1 and libkestrune-dev, and a C99 program through pkg-config"
+cp "$BUILD"/libkestrune1_*.deb "$BUILD"/libkestrune-dev_*.deb tests/runtime/installed/UseInstalledLibrary.c \
+  "$root/tmp/"
+in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq gcc libc6-dev \
+  pkg-config zlib1g-dev ./libkestrune1_*.deb ./libkestrune-dev_*.deb >/dev/null"
+# The package's pkg-config file leaves the system's folders to the compiler: a game's own
+# libz.so comes before the system's.
+[ "$(in_root pkg-config --libs kestrune | sed 's/ *$//')" = -lkestrune ]
+mkdir -p "$root/tmp/gamelibs"
+echo 'int game_zlib(void) { return 1; }' >"$root/tmp/gamelibs/z.c"
+in_root sh -c 'cd /tmp && cc -fPIC -shared gamelibs/z.c -o gamelibs/libz.so &&
+  cc -std=c99 -pedantic -Wall -Wextra -Werror UseInstalledLibrary.c -o use \
+    $(pkg-config --cflags --libs kestrune) -L/tmp/gamelibs -lz -Wl,--trace >trace.log'
+grep -qx /tmp/gamelibs/libz.so "$root/tmp/trace.log"
+in_root /tmp/use /tmp/hit.gralmix 48000 >"$root/tmp/use.pcm"
+cmp "$root/tmp/use.pcm" <("$BUILD/cli/kestrune-cli" render -q examples/hit.gralmix --rate 44100 \
+  --resample 48000 -o - | tail -c +47)
+echo "The packages install on a clean Debian 12, both programs run and a game links the library."

@@ -182,6 +182,7 @@ for package in kestrune libkestrune1 libkestrune-dev; do
     fail "lintian $package: $(cat "$work/lintian.log")"
 done
 lib_deb=$(ls "$work"/package/libkestrune1_*.deb)
+dev_deb=$(ls "$work"/package/libkestrune-dev_*.deb)
 # Its symbols file lists exactly what the shared library exports.
 dpkg-deb -x "$lib_deb" "$work/libkestrune1"
 listed=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./symbols |
@@ -195,11 +196,56 @@ $exported"
 # The library package leaves ldconfig to dpkg's trigger: no maintainer script of its own.
 dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t | grep -qE '/(postinst|postrm)$' &&
   fail "libkestrune1 has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t)"
+# Both library packages install side by side for several architectures; the library package
+# depends on libsoxr's package (from the table), which it opens to resample.
+for deb in "$lib_deb" "$dev_deb"; do
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] ||
+    fail "$(dpkg-deb -f "$deb" Package) is not Multi-Arch: same: $(dpkg-deb -f "$deb")"
+done
+soxr_package=$(awk '$1 == "soxr" { print $3 }' "$table")
+case ", $(dpkg-deb -f "$lib_deb" Depends | sed 's/ *([^)]*)//g'), " in
+*", $soxr_package, "*) ;;
+*) fail "libkestrune1's Depends lacks $soxr_package: $(dpkg-deb -f "$lib_deb" Depends)" ;;
+esac
+# The packaged library reads design files but writes none: nothing of the file layer's writing.
+packaged_lib=$(ls "$work"/libkestrune1/usr/lib/*/libkestrune.so.1.*)
+imports=$(nm -D --undefined-only "$packaged_lib" | awk '{ sub(/@.*/, "", $2); print $2 }')
+for call in fsync syncfs renameat openat linkat unlinkat fdopendir write; do
+  ! grep -qx "$call" <<<"$imports" || fail "libkestrune.so imports $call"
+done
+# The README gives its size as the package installs it (stripped), in KB of 1000 bytes, within 5 %.
+lib_size=$(stat -c %s "$packaged_lib")
+readme_kb=$(tr '\n' ' ' <README.md | sed -n 's/.*the shared library is *\([0-9]*\) KB stripped.*/\1/p')
+[ -n "$readme_kb" ] && [ $((readme_kb * 1000 * 20)) -ge $((lib_size * 19)) ] &&
+  [ $((readme_kb * 1000 * 20)) -le $((lib_size * 21)) ] ||
+  fail "README.md gives the shared library's size as ${readme_kb:-nothing} KB, it is $lib_size bytes"
 
 echo "runtime library"
-# A C99 program through pkg-config against the moved tree, linked with the shared library and then
-# with the static one: both write the PCM the tool writes behind the WAV header.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+[ -n "$version" ] || version=$(sed -n 's/^project(Kestrune VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+tail -c +47 "$work/hit.wav" >"$work/hit-44100.pcm"
+"$BUILD/cli/kestrune-cli" render -q examples/hit.gralmix --rate 44100 --resample 48000 -o - |
+  tail -c +47 >"$work/hit-48000.pcm"
+[ -s "$work/hit-48000.pcm" ] || fail "the tool wrote no sound at 48000 Hz"
+# Runs a C program built against the library on the design at 44100 and at 48000 Hz: each writes
+# the PCM the tool writes behind the WAV header, and tells the header's and the library's version.
+check_use() { # PROGRAM WHAT
+  local rate
+  for rate in 44100 48000; do
+    "$1" examples/hit.gralmix $rate >"$work/use.pcm" 2>"$work/use.log" ||
+      fail "$2 failed at $rate Hz: $(cat "$work/use.log")"
+    cmp -s "$work/use.pcm" "$work/hit-$rate.pcm" ||
+      fail "$2 renders other PCM at $rate Hz than the tool"
+  done
+  grep -qx "header $version, library $version ($(echo "$version" |
+    awk -F. '{ print $1 * 10000 + $2 * 100 + $3 }'))" "$work/use.log" ||
+    fail "$2 tells other versions than $version: $(cat "$work/use.log")"
+}
+# A C99 program through pkg-config against the moved tree (whose pkg-config file names its prefix
+# by its own place), linked with the shared library and then with the static one.
 export PKG_CONFIG_PATH="$work/moved/$libdir/pkgconfig"
+grep -qx 'prefix=${pcfiledir}/[./]*' "$work/moved/$libdir/pkgconfig/kestrune.pc" ||
+  fail "the pkg-config file of a tree outside /usr is not relocatable: $(head -1 "$work/moved/$libdir/pkgconfig/kestrune.pc")"
 use=tests/runtime/installed/UseInstalledLibrary.c
 warn=(-std=c99 -pedantic -Wall -Wextra -Werror)
 # shellcheck disable=SC2046
@@ -211,14 +257,61 @@ cc "${warn[@]}" $(pkg-config --cflags kestrune) "$use" -o "$work/use-static" \
   $(pkg-config --libs-only-l --static kestrune | sed 's/-lkestrune//') ||
   fail "the C program does not build against the static library"
 readelf -d "$work/use-static" | grep -q 'libkestrune' && fail "the static build needs libkestrune.so"
-tail -c +47 "$work/hit.wav" >"$work/hit.pcm"
-LD_LIBRARY_PATH="$(pkg-config --variable=libdir kestrune)" "$work/use-shared" examples/hit.gralmix \
-  >"$work/shared.pcm" || fail "the C program failed with the shared library"
-"$work/use-static" examples/hit.gralmix >"$work/static.pcm" ||
-  fail "the C program failed with the static library"
-cmp -s "$work/shared.pcm" "$work/hit.pcm" || fail "the shared library renders other PCM than the tool"
-cmp -s "$work/static.pcm" "$work/hit.pcm" || fail "the static library renders other PCM than the tool"
+LD_LIBRARY_PATH="$(pkg-config --variable=libdir kestrune)" check_use "$work/use-shared" \
+  "the shared library"
+check_use "$work/use-static" "the static library"
+
+# A game's own shared library with the archive linked in, with pkg-config's static flags: it
+# exports its own function and nothing of the archive's.
+game=tests/runtime/GameLibrary.c
+# shellcheck disable=SC2046
+cc -std=c99 -fPIC -shared -fvisibility=hidden $(pkg-config --cflags kestrune) "$game" \
+  -o "$work/libgame.so" -L"$(pkg-config --variable=libdir kestrune)" -Wl,-Bstatic -lkestrune \
+  -Wl,-Bdynamic $(pkg-config --libs-only-other --libs-only-l --static kestrune | sed 's/-lkestrune//') ||
+  fail "a game's shared library does not link the static library"
+[ "$(nm -D --defined-only "$work/libgame.so" | awk '{ print $3 }')" = game_sound_bytes ] ||
+  fail "a game's shared library exports the archive's: $(nm -D --defined-only "$work/libgame.so")"
+
+# A game's own libz.so is the one linked, wherever the game puts its -L: pkg-config's -L (of the
+# moved tree) holds none, and that of the package is left out (tested below).
+mkdir -p "$work/gamelibs"
+echo 'int game_zlib(void) { return 1; }' >"$work/gamelibs/z.c"
+cc -fPIC -shared -Wl,-soname,libz.so.1 "$work/gamelibs/z.c" -o "$work/gamelibs/libz.so"
+linked_z() { # the libz.so the linker took, from its trace
+  sed -n 's/^\(.*\/libz\.so\)$/\1/p' "$work/trace.log" | head -1
+}
+# shellcheck disable=SC2046
+cc "$use" -o "$work/use-z" $(pkg-config --cflags --libs kestrune) -L"$work/gamelibs" -lz \
+  -Wl,--trace >"$work/trace.log" 2>&1 || fail "the game does not link: $(cat "$work/trace.log")"
+[ "$(linked_z)" = "$work/gamelibs/libz.so" ] ||
+  fail "the moved tree's pkg-config flags made the linker take $(linked_z)"
 unset PKG_CONFIG_PATH
+
+echo "packaged runtime library"
+# The development package's pkg-config file names /usr: pkg-config leaves out the system's -L and
+# -I, so a game's own folders keep their place before the system's. The packages are unpacked
+# into a root that stands in for / (its library folder given last, where the system's would be
+# searched), with a libz.so of the "system's" beside the library.
+deb_root=$work/debroot
+dpkg-deb -x "$lib_deb" "$deb_root"
+dpkg-deb -x "$dev_deb" "$deb_root"
+deb_pc=$deb_root/usr/$libdir/pkgconfig/kestrune.pc
+grep -qx 'prefix=/usr' "$deb_pc" || fail "libkestrune-dev's pkg-config file: $(head -1 "$deb_pc")"
+export PKG_CONFIG_LIBDIR="$deb_root/usr/$libdir/pkgconfig"
+[ "$(pkg-config --libs kestrune | sed 's/ *$//')" = "-lkestrune" ] ||
+  fail "pkg-config --libs kestrune with the package gives $(pkg-config --libs kestrune)"
+[ -z "$(pkg-config --cflags kestrune | sed 's/ *$//')" ] ||
+  fail "pkg-config --cflags kestrune with the package gives $(pkg-config --cflags kestrune)"
+cc -fPIC -shared -Wl,-soname,libz.so.1 "$work/gamelibs/z.c" -o "$deb_root/usr/$libdir/libz.so"
+# shellcheck disable=SC2046
+cc "${warn[@]}" "$use" -o "$work/use-deb" $(pkg-config --cflags --libs kestrune) \
+  -L"$work/gamelibs" -lz -I"$deb_root/usr/include" -L"$deb_root/usr/$libdir" -Wl,--trace \
+  >"$work/trace.log" 2>&1 || fail "the C program does not build against the packages: $(cat "$work/trace.log")"
+[ "$(linked_z)" = "$work/gamelibs/libz.so" ] ||
+  fail "with the package's pkg-config flags the linker took $(linked_z)"
+unset PKG_CONFIG_LIBDIR
+LD_LIBRARY_PATH="$deb_root/usr/$libdir" check_use "$work/use-deb" "the packaged library"
+
 # The header as C++, and the CMake package with its imported targets.
 c++ -std=c++11 -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$work/moved/include" "$use"
 mkdir -p "$work/find/src"
@@ -230,13 +323,16 @@ add_executable(use-shared UseInstalledLibrary.c)
 target_link_libraries(use-shared PRIVATE Kestrune::kestrune)
 add_executable(use-static UseInstalledLibrary.c)
 target_link_libraries(use-static PRIVATE Kestrune::kestrune_static)
+add_library(game SHARED GameLibrary.c)
+set_target_properties(game PROPERTIES C_VISIBILITY_PRESET hidden)
+target_link_libraries(game PRIVATE Kestrune::kestrune_static)
 CMAKE
-cp "$use" "$work/find/src/"
+cp "$use" "$game" "$work/find/src/"
 cmake -S "$work/find/src" -B "$work/find/build" -DCMAKE_PREFIX_PATH="$work/moved" >/dev/null ||
   fail "find_package(Kestrune) fails on the moved tree"
 cmake --build "$work/find/build" >/dev/null || fail "the CMake package's targets do not link"
-"$work/find/build/use-shared" examples/hit.gralmix | cmp -s - "$work/hit.pcm" ||
-  fail "Kestrune::kestrune renders other PCM than the tool"
-"$work/find/build/use-static" examples/hit.gralmix | cmp -s - "$work/hit.pcm" ||
-  fail "Kestrune::kestrune_static renders other PCM than the tool"
+check_use "$work/find/build/use-shared" "Kestrune::kestrune"
+check_use "$work/find/build/use-static" "Kestrune::kestrune_static"
+[ "$(nm -D --defined-only "$work/find/build/libgame.so" | awk '{ print $3 }')" = game_sound_bytes ] ||
+  fail "a game's shared library with Kestrune::kestrune_static exports the archive's: $(nm -D --defined-only "$work/find/build/libgame.so")"
 echo "install tree OK"

@@ -2,7 +2,7 @@
 # Checks the house style: every C++ file as .clang-format lays it out, and no layer
 # including one above it (engine < files < design < generators < playback < session < encoding <
 # audio (the plug-in) < resources < ui < controls < windows < app; cli sits on encoding; the
-# runtime library on the design, the file layer and the generators). New files not yet added to
+# runtime library on the design, the file layer, the generators and encoding's resampler). New files not yet added to
 # git are checked too (ignored ones are not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +32,7 @@ declare -A above=(
   [generators]="playback session runtime encoding audio resources ui controls windows app cli"
   [playback]="session runtime encoding audio resources ui controls windows app cli"
   [session]="runtime encoding audio resources ui controls windows app cli"
-  [runtime]="playback session encoding audio resources ui controls windows app cli"
+  [runtime]="playback session audio resources ui controls windows app cli"
   [encoding]="audio resources ui controls windows app cli"
   [audio]="resources ui controls windows app cli"
   [resources]="engine files design generators playback session encoding audio ui controls windows app cli"

@@ -3,16 +3,19 @@
  *
  *   play_variations DESIGN.gralmix [--amount A] [--seed S] [--count N] [--wav-dir DIR]
  *
- * Keys come from a small SDL window (Escape or closing it quits) or, without a display, from
- * the terminal (Enter plays, q quits). With no audio device (or with --wav-dir) it writes N
- * variations (default 5) as WAV files, variation-1.wav ..., into DIR (default ".") instead. */
+ * The variations are rendered at the rate the audio device runs at (48000 Hz when the system
+ * does not say), so nothing converts them on their way out. Keys come from a small SDL window
+ * (Escape or closing it quits) or, without a display, from the terminal (Enter plays, q quits);
+ * the sound playing is let end. With no audio device (or with --wav-dir) it writes N variations
+ * (default 5) as WAV files at 44100 Hz, variation-1.wav ..., into DIR (default ".") instead. */
 #include <SDL.h>
 #include <kestrune.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static const kst_format kFormat = {2, 44100, 16};
+/* Stereo 16-bit; the rate is the device's, or 44100 Hz for WAV files. */
+static kst_format format = {2, 44100, 16};
 
 /* Renders a variation of the design with the given seed into a new buffer. */
 static unsigned char* render_variation(const kst_design* design, uint64_t seed, double amount,
@@ -20,12 +23,12 @@ static unsigned char* render_variation(const kst_design* design, uint64_t seed, 
   kst_design* varied = NULL;
   unsigned char* pcm = NULL;
   kst_status status = kst_vary(design, seed, amount, &varied);
-  if (status == KST_OK) status = kst_render_size(varied, &kFormat, size);
+  if (status == KST_OK) status = kst_render_size(varied, &format, size);
   if (status == KST_OK) {
     pcm = malloc(*size > 0 ? *size : 1);
     if (pcm == NULL) status = KST_ERROR_NO_MEMORY;
   }
-  if (status == KST_OK) status = kst_render(varied, &kFormat, pcm, *size);
+  if (status == KST_OK) status = kst_render(varied, &format, pcm, *size);
   kst_design_free(varied);
   if (status != KST_OK) {
     fprintf(stderr, "play_variations: variation %llu: %s\n", (unsigned long long)seed,
@@ -43,7 +46,7 @@ static void put_le(unsigned char* at, unsigned long value, int bytes) {
 
 static int write_wav(const char* path, const unsigned char* pcm, size_t size) {
   unsigned char header[44];
-  const int block = kFormat.channels * kFormat.bits / 8;
+  const int block = format.channels * format.bits / 8;
   FILE* file = fopen(path, "wb");
   if (file == NULL) return 0;
   memcpy(header, "RIFF", 4);
@@ -51,11 +54,11 @@ static int write_wav(const char* path, const unsigned char* pcm, size_t size) {
   memcpy(header + 8, "WAVEfmt ", 8);
   put_le(header + 16, 16, 4);
   put_le(header + 20, 1, 2);
-  put_le(header + 22, (unsigned long)kFormat.channels, 2);
-  put_le(header + 24, (unsigned long)kFormat.rate, 4);
-  put_le(header + 28, (unsigned long)(kFormat.rate * block), 4);
+  put_le(header + 22, (unsigned long)format.channels, 2);
+  put_le(header + 24, (unsigned long)format.rate, 4);
+  put_le(header + 28, (unsigned long)(format.rate * block), 4);
   put_le(header + 32, (unsigned long)block, 2);
-  put_le(header + 34, (unsigned long)kFormat.bits, 2);
+  put_le(header + 34, (unsigned long)format.bits, 2);
   memcpy(header + 36, "data", 4);
   put_le(header + 40, (unsigned long)size, 4);
   if (fwrite(header, 1, sizeof header, file) != sizeof header ||
@@ -84,6 +87,45 @@ static int write_variations(const kst_design* design, uint64_t seed, double amou
     free(pcm);
   }
   return 0;
+}
+
+/* The rate the default output device runs at, as the system tells it (PulseAudio and PipeWire
+ * do); 48000 Hz, the rate most devices run at, when it does not. */
+static int device_rate(void) {
+  int rate = 48000;
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+  char* name = NULL;
+  SDL_AudioSpec spec;
+  SDL_zero(spec);
+  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && spec.freq > 0) rate = spec.freq;
+  SDL_free(name);
+#endif
+  return rate;
+}
+
+/* Opens the default output device at its own rate and sets the format's rate to it. A rate the
+ * library does not render is left to SDL to convert from 48000 Hz. */
+static SDL_AudioDeviceID open_device(void) {
+  SDL_AudioSpec want, have;
+  SDL_AudioDeviceID device;
+  SDL_zero(want);
+  want.freq = device_rate();
+  want.format = AUDIO_S16LSB;
+  want.channels = (Uint8)format.channels;
+  want.samples = 1024;
+  device = SDL_OpenAudioDevice(NULL, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device != 0 && (have.freq < 8000 || have.freq > 192000)) {
+    SDL_CloseAudioDevice(device);
+    want.freq = 48000;
+    device = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0);
+  }
+  if (device != 0) format.rate = have.freq;
+  return device;
+}
+
+/* Lets the sound playing end (the queue empties at the device's pace). */
+static void let_end(SDL_AudioDeviceID device) {
+  while (SDL_GetQueuedAudioSize(device) > 0) SDL_Delay(10);
 }
 
 /* Whether keys can come from a window: a desktop's video system, not one that shows nothing. */
@@ -121,7 +163,6 @@ int main(int argc, char** argv) {
   int i;
   kst_design* design = NULL;
   kst_status status;
-  SDL_AudioSpec want;
   SDL_AudioDeviceID device = 0;
 
   for (i = 1; i < argc; ++i) {
@@ -153,14 +194,7 @@ int main(int argc, char** argv) {
   }
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (wavDir == NULL && SDL_Init(SDL_INIT_AUDIO) == 0) {
-    SDL_zero(want);
-    want.freq = kFormat.rate;
-    want.format = AUDIO_S16LSB;
-    want.channels = (Uint8)kFormat.channels;
-    want.samples = 1024;
-    device = SDL_OpenAudioDevice(NULL, 0, &want, NULL, 0);
-  }
+  if (wavDir == NULL && SDL_Init(SDL_INIT_AUDIO) == 0) device = open_device();
   if (device == 0) {
     int result;
     if (wavDir == NULL) {
@@ -172,6 +206,7 @@ int main(int argc, char** argv) {
     return result;
   }
   SDL_PauseAudioDevice(device, 0);
+  printf("Playing at %d Hz.\n", format.rate);
 
   if (has_display() && SDL_CreateWindow("Kestrune: press a key", SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, 360, 120, 0) != NULL) {
@@ -196,6 +231,7 @@ int main(int argc, char** argv) {
       play(device, design, seed++, amount);
     }
   }
+  let_end(device);
   SDL_CloseAudioDevice(device);
   kst_design_free(design);
   SDL_Quit();

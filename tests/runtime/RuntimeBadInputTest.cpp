@@ -1,4 +1,5 @@
 // Bad input gives a status with words, never a crash, and leaves the caller's pointers alone.
+#include <cerrno>
 #include <cmath>
 
 #include "RuntimeSupport.h"
@@ -95,6 +96,9 @@ TEST(RuntimeBadInput, ArgumentsOutsideTheInterfaceAreStatuses) {
             KST_ERROR_NULL_ARGUMENT);
   EXPECT_EQ(kst_design_write(design.get(), buffer.data(), buffer.size(), nullptr),
             KST_ERROR_NULL_ARGUMENT);
+  double seconds = 0;
+  EXPECT_EQ(kst_design_seconds(nullptr, &seconds), KST_ERROR_NULL_ARGUMENT);
+  EXPECT_EQ(kst_design_seconds(design.get(), nullptr), KST_ERROR_NULL_ARGUMENT);
   kst_design_free(nullptr);
   EXPECT_EQ(out, nullptr);
 
@@ -116,8 +120,9 @@ TEST(RuntimeBadInput, ArgumentsOutsideTheInterfaceAreStatuses) {
 
   // Formats, categories and amounts outside the interface.
   for (const kst_format& format :
-       {kst_format{0, 44100, 16}, kst_format{3, 44100, 16}, kst_format{2, 48000, 16},
-        kst_format{2, 44100, 24}, kst_format{2, -1, 8}, kst_format{1, 11025, 0}}) {
+       {kst_format{0, 44100, 16}, kst_format{3, 44100, 16}, kst_format{2, 7999, 16},
+        kst_format{2, 192001, 16}, kst_format{2, 44100, 24}, kst_format{2, -1, 8},
+        kst_format{1, 11025, 0}, kst_format{1, 48000, 24}}) {
     SCOPED_TRACE(Name(format));
     EXPECT_EQ(kst_render_size(design.get(), &format, &size), KST_ERROR_FORMAT);
     EXPECT_EQ(kst_render(design.get(), &format, buffer.data(), buffer.size()), KST_ERROR_FORMAT);
@@ -133,15 +138,19 @@ TEST(RuntimeBadInput, ArgumentsOutsideTheInterfaceAreStatuses) {
   }
   EXPECT_EQ(out, nullptr);
 
-  // Files that cannot be read.
+  // Files that cannot be read, with the system's reason in errno.
+  errno = 0;
   EXPECT_EQ(kst_design_read_file("/nonexistent/kestrune/x.gralmix", &out), KST_ERROR_FILE);
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
   EXPECT_EQ(kst_design_read_file("/", &out), KST_ERROR_FILE);
+  EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(out, nullptr);
 }
 
 TEST(RuntimeBadInput, EveryStatusHasItsOwnWords) {
   std::vector<std::string> texts;
-  for (kst_status s = KST_OK; s <= KST_ERROR_INTERNAL; ++s) texts.push_back(kst_status_text(s));
+  for (kst_status s = KST_OK; s <= KST_ERROR_RESAMPLER; ++s) texts.push_back(kst_status_text(s));
   std::vector<std::string> unique = texts;
   std::sort(unique.begin(), unique.end());
   EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());

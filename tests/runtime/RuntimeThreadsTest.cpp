@@ -7,14 +7,15 @@ namespace {
 
 using namespace runtime_test;
 
-// Everything one pass makes: each example's render at two qualities, a variation's and a
-// generated design's bytes and render.
+// Everything one pass makes: each example's render at two qualities and at a rate it is
+// resampled to, a variation's and a generated design's bytes and render.
 std::vector<Bytes> Pass(const std::vector<Bytes>& files, const kst_design* shared) {
   std::vector<Bytes> out;
   for (const Bytes& file : files) {
     const Design design = ReadDesign(file);
     out.push_back(Render(design.get(), {2, 44100, 16}));
     out.push_back(Render(design.get(), {1, 22050, 32}));
+    out.push_back(Render(design.get(), {2, 48000, 16}));  // resampled
     kst_design* varied = nullptr;
     EXPECT_EQ(kst_vary(design.get(), 54, 0.5, &varied), KST_OK);
     const Design variation(varied);
